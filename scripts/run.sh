@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, registers the libraries and starts the
+# test host in a working folder (default: ./work, so Timekeep.ini lands there).
+# Without a display it says so and exits non-zero, unless --offscreen is given.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+offscreen=0
+workdir="$here/work"
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --offscreen) offscreen=1 ;;
+    --workdir) shift; workdir=$1 ;;
+    *) echo "usage: $0 [--offscreen] [--workdir DIR]" >&2; exit 2 ;;
+  esac
+  shift
+done
+"$here/scripts/build.sh"
+build=${TIMEKEEP_BUILD_DIR:-$here/build}
+for lib in libKeyhive.so libTmkp_2.so libLogpane.so; do
+  if [ -f "$build/lib/$lib" ]; then
+    "$build/bin/regsvr" "$build/lib/$lib"
+  fi
+done
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  if [ "$offscreen" -eq 1 ]; then
+    export QT_QPA_PLATFORM=offscreen
+  else
+    echo "no display: set DISPLAY (or run under xvfb-run), or pass --offscreen" >&2
+    exit 1
+  fi
+fi
+mkdir -p "$workdir"
+cd "$workdir"
+if [ -x "$build/bin/TimekeepTest" ]; then
+  exec "$build/bin/TimekeepTest"
+fi
+echo "TimekeepTest is not built yet; starting autocall on the Keyhive control" >&2
+exec "$build/bin/autocall" KEYHIVE.KeyhiveCtrl.1
