@@ -1,0 +1,75 @@
+#include "platform/ui/window.h"
+
+#include <QList>
+#include <QPointer>
+#include <QResizeEvent>
+
+#include "platform/ui/messages.h"
+#include "platform/ui/window_table.h"
+#include "platform/ui/window_timers.h"
+
+namespace ui {
+
+Window::Window(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {
+  hwnd_ = detail::WindowTable::instance().add(this);
+}
+
+Window::~Window() { unregister(); }
+
+Window* Window::fromHandle(HWND hwnd) { return detail::WindowTable::instance().find(hwnd); }
+
+bool Window::finishCreate() {
+  if (created_ || hwnd_ == 0) return created_;
+  created_ = true;
+  if (SendMessage(hwnd_, WM_CREATE) == -1) {
+    created_ = false;
+    return false;
+  }
+  return true;
+}
+
+void Window::destroyWindow() {
+  if (hwnd_ == 0 || destroying_) return;
+  destroying_ = true;
+  QPointer<Window> self(this);
+  SendMessage(hwnd_, WM_DESTROY);
+  if (!self) return;  // the handler deleted the window itself
+  // Then the child windows, parents before their children; a handler may
+  // delete some of them on the way.
+  QList<QPointer<Window>> children;
+  for (Window* child : findChildren<Window*>()) children.append(child);
+  for (const QPointer<Window>& child : children) {
+    if (child && child->hwnd_ != 0 && !child->destroying_) {
+      child->destroying_ = true;
+      SendMessage(child->hwnd_, WM_DESTROY);
+    }
+  }
+  if (!self) return;
+  for (const QPointer<Window>& child : children)
+    if (child) child->unregister();
+  unregister();
+  hide();
+  deleteLater();
+}
+
+void Window::unregister() {
+  if (hwnd_ == 0) return;
+  HWND gone = hwnd_;
+  hwnd_ = 0;
+  detail::WindowTable::instance().remove(gone);
+  detail::killWindowTimers(gone);
+}
+
+LRESULT Window::handleMessage(UINT, WPARAM, LPARAM, std::unique_ptr<PostedRecord>) { return 0; }
+
+void Window::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (hwnd_ != 0) {
+    const QSize size = event->size();
+    SendMessage(hwnd_, WM_SIZE, SIZE_RESTORED,
+                makeLParam(static_cast<unsigned>(size.width()),
+                           static_cast<unsigned>(size.height())));
+  }
+}
+
+}  // namespace ui
