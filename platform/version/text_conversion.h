@@ -1,0 +1,18 @@
+// UTF-8 <-> UTF-16 conversion for the text of version blocks.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace platform::version {
+
+// Converts UTF-8 to UTF-16. Returns false (and leaves out unspecified) when the
+// input is not well-formed UTF-8.
+[[nodiscard]] bool utf8ToUtf16(std::string_view in, std::u16string& out);
+
+// Converts UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD. Every code
+// unit gives at most 3 bytes, so the result of n units fits in 3 * n bytes.
+[[nodiscard]] std::string utf16ToUtf8(std::u16string_view in);
+
+}  // namespace platform::version
