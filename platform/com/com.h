@@ -1,0 +1,22 @@
+// The whole object model in one include, for libraries and tools that use
+// most of it.
+#pragma once
+#include "platform/com/bstr.h"
+#include "platform/com/class_factory.h"
+#include "platform/com/connection_point.h"
+#include "platform/com/dispatch.h"
+#include "platform/com/dispatch_table.h"
+#include "platform/com/error_info.h"
+#include "platform/com/guid.h"
+#include "platform/com/hresult.h"
+#include "platform/com/object.h"
+#include "platform/com/object_creation.h"
+#include "platform/com/registration.h"
+#include "platform/com/registry.h"
+#include "platform/com/server_module.h"
+#include "platform/com/stream.h"
+#include "platform/com/type_info.h"
+#include "platform/com/type_library.h"
+#include "platform/com/types.h"
+#include "platform/com/unknown.h"
+#include "platform/com/variant.h"

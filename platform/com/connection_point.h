@@ -1,0 +1,197 @@
+// Connection points: how an object's events reach the sinks of its containers.
+// IConnectionPointContainer and IConnectionPoint keep the original slot order.
+//
+// ConnectionPoint (one per event interface of an object):
+//  - Advise asks the sink for the event interface, or failing that IDispatch
+//    (CONNECT_E_CANNOTCONNECT when it has neither) and gives a cookie that is
+//    unique for the point's life; a point with a connection limit refuses one
+//    more with CONNECT_E_ADVISELIMIT. Unadvise of an unknown cookie gives
+//    CONNECT_E_NOCONNECTION.
+//  - fire() raises an event synchronously: each connected sink's
+//    IDispatch::Invoke with DISPATCH_METHOD, in the order of connection.
+//    It walks a snapshot taken when the event starts, holding a reference to
+//    each sink, so a sink may unadvise itself or others, or call back into the
+//    object, during its event; a sink unadvised meanwhile is not called, and
+//    one advised meanwhile first hears the next event. Sinks' results are
+//    ignored.
+//  - The point is part of its object: its AddRef and Release are the object's.
+// ConnectionPointContainerImpl: the container half, listed among an object's
+// interfaces; the object adds its points in its constructor.
+// EnumConnectionPoints and EnumConnections are not provided (E_NOTIMPL).
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/com/bstr.h"
+#include "platform/com/dispatch.h"
+#include "platform/com/type_library.h"
+#include "platform/com/unknown.h"
+#include "platform/com/variant.h"
+
+inline constexpr IID IID_IConnectionPointContainer{
+    0xB196B284, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
+inline constexpr IID IID_IConnectionPoint{
+    0xB196B286, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
+
+class IConnectionPointContainer;
+class IEnumConnections;
+class IEnumConnectionPoints;
+
+class IConnectionPoint : public IUnknown {
+ public:
+  using BaseInterface = IUnknown;
+  static const IID& interfaceId() { return IID_IConnectionPoint; }
+
+  virtual HRESULT GetConnectionInterface(IID* iid) = 0;
+  virtual HRESULT GetConnectionPointContainer(IConnectionPointContainer** container) = 0;
+  virtual HRESULT Advise(IUnknown* sink, DWORD* cookie) = 0;
+  virtual HRESULT Unadvise(DWORD cookie) = 0;
+  virtual HRESULT EnumConnections(IEnumConnections** connections) = 0;
+
+ protected:
+  ~IConnectionPoint() = default;
+};
+
+class IConnectionPointContainer : public IUnknown {
+ public:
+  using BaseInterface = IUnknown;
+  static const IID& interfaceId() { return IID_IConnectionPointContainer; }
+
+  virtual HRESULT EnumConnectionPoints(IEnumConnectionPoints** points) = 0;
+  virtual HRESULT FindConnectionPoint(const IID& iid, IConnectionPoint** point) = 0;
+
+ protected:
+  ~IConnectionPointContainer() = default;
+};
+
+namespace com {
+
+namespace event_detail {
+// The VARIANT an event argument becomes before it is coerced to the declared
+// type: numbers, bool, text (UTF-8 or BSTR), interfaces, VARIANTs, and
+// pointers for by-reference parameters.
+inline Variant argument(bool v) { return Variant::fromBool(v); }
+inline Variant argument(SHORT v) { return Variant::fromShort(v); }
+inline Variant argument(LONG v) { return Variant::fromLong(v); }
+inline Variant argument(BYTE v) { return Variant::fromByte(v); }
+inline Variant argument(ULONG v) { return Variant::fromUnsigned(v); }
+inline Variant argument(float v) { return Variant::fromFloat(v); }
+inline Variant argument(double v) { return Variant::fromDouble(v); }
+inline Variant argument(std::string_view v) { return Variant::fromString(v); }
+inline Variant argument(const std::string& v) { return Variant::fromString(v); }
+inline Variant argument(const char* v) { return Variant::fromString(v ? v : ""); }
+inline Variant argument(const Bstr& v) { return Variant::fromBstr(v); }
+inline Variant argument(IDispatch* v) { return Variant::fromDispatch(v); }
+inline Variant argument(IUnknown* v) { return Variant::fromUnknown(v); }
+inline Variant argument(const Variant& v) { return v; }
+inline Variant argument(SHORT* v) { return Variant::reference(VT_I2, v); }
+inline Variant argument(LONG* v) { return Variant::reference(VT_I4, v); }
+inline Variant argument(BYTE* v) { return Variant::reference(VT_UI1, v); }
+inline Variant argument(ULONG* v) { return Variant::reference(VT_UI4, v); }
+inline Variant argument(float* v) { return Variant::reference(VT_R4, v); }
+inline Variant argument(double* v) { return Variant::reference(VT_R8, v); }
+inline Variant argument(BSTR* v) { return Variant::reference(VT_BSTR, v); }
+inline Variant argument(VARIANT* v) { return Variant::reference(VT_VARIANT, v); }
+template <class E>
+  requires std::is_enum_v<E>
+Variant argument(E v) {
+  return Variant::fromLong(static_cast<LONG>(v));
+}
+// A BSTR argument is copied (it stays with the caller).
+inline Variant bstrArgument(BSTR v) { return Variant::fromBstr(Bstr::copyOf(v)); }
+}  // namespace event_detail
+
+class ConnectionPoint final : public IConnectionPoint {
+ public:
+  // `owner` is the object (for reference counting and the container),
+  // `events` the event interface of `library`; `limit` 0 means no limit.
+  ConnectionPoint(IConnectionPointContainer& owner, const TypeLibrary& library,
+                  const IID& events, unsigned limit = 0);
+  ~ConnectionPoint();
+  ConnectionPoint(const ConnectionPoint&) = delete;
+  ConnectionPoint& operator=(const ConnectionPoint&) = delete;
+
+  HRESULT QueryInterface(const IID& iid, void** object) override;
+  ULONG AddRef() override;
+  ULONG Release() override;
+  HRESULT GetConnectionInterface(IID* iid) override;
+  HRESULT GetConnectionPointContainer(IConnectionPointContainer** container) override;
+  HRESULT Advise(IUnknown* sink, DWORD* cookie) override;
+  HRESULT Unadvise(DWORD cookie) override;
+  HRESULT EnumConnections(IEnumConnections** connections) override;
+
+  [[nodiscard]] const IID& eventInterface() const { return events_; }
+  [[nodiscard]] std::size_t connectionCount() const { return connections_.size(); }
+  [[nodiscard]] bool isConnected(DWORD cookie) const;
+  // The connected sinks, each with a reference of its own.
+  [[nodiscard]] std::vector<ComPtr<IDispatch>> sinks() const;
+  // Called after every successful Advise and Unadvise.
+  void setConnectionsChanged(std::function<void()> handler) { changed_ = std::move(handler); }
+
+  // Raises event `id` with typed arguments in the event's parameter order;
+  // each is converted to the declared type (a pointer for a by-reference
+  // parameter: SHORT* for an in-out VT_I2 or VT_BOOL, BSTR* for VT_BSTR, ...).
+  // DISP_E_MEMBERNOTFOUND for an event the interface lacks,
+  // DISP_E_BADPARAMCOUNT or DISP_E_TYPEMISMATCH for arguments that do not fit;
+  // S_OK otherwise, whatever the sinks answer.
+  template <class... A>
+  HRESULT fire(DISPID id, A&&... args) {
+    std::vector<Variant> values;
+    values.reserve(sizeof...(A));
+    (values.push_back(toArgument(std::forward<A>(args))), ...);
+    return fireWith(id, values);
+  }
+  // The same with arguments already VARIANTs, in parameter order.
+  HRESULT fireWith(DISPID id, std::vector<Variant>& arguments);
+  // Raw form: the arguments are already reversed in `params`.
+  HRESULT raise(DISPID id, DISPPARAMS& params);
+
+ private:
+  template <class A>
+  static Variant toArgument(A&& a) {
+    using D = std::decay_t<A>;
+    if constexpr (std::is_same_v<D, BSTR>) {
+      return event_detail::bstrArgument(a);
+    } else {
+      return event_detail::argument(std::forward<A>(a));
+    }
+  }
+
+  struct Connection {
+    DWORD cookie;
+    ComPtr<IDispatch> sink;
+  };
+
+  IConnectionPointContainer& owner_;
+  const TypeLibrary& library_;
+  IID events_;
+  unsigned limit_;
+  DWORD nextCookie_ = 1;
+  std::vector<Connection> connections_;
+  std::function<void()> changed_;
+};
+
+class ConnectionPointContainerImpl : public IConnectionPointContainer {
+ public:
+  HRESULT EnumConnectionPoints(IEnumConnectionPoints** points) override;
+  HRESULT FindConnectionPoint(const IID& iid, IConnectionPoint** point) override;
+
+  // The point for an event interface, or null.
+  [[nodiscard]] ConnectionPoint* connectionPoint(const IID& events) const;
+
+ protected:
+  ConnectionPointContainerImpl() = default;
+  ~ConnectionPointContainerImpl();
+  // Adds a point for `events` of `library`; it lives as long as the object.
+  ConnectionPoint& addConnectionPoint(const TypeLibrary& library, const IID& events,
+                                      unsigned limit = 0);
+
+ private:
+  std::vector<std::unique_ptr<ConnectionPoint>> points_;
+};
+
+}  // namespace com

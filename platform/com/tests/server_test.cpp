@@ -1,0 +1,316 @@
+// In-process servers end to end: the test server library registered with the
+// regsvr tool (run as a child process) into this binary's private registry,
+// then created by ProgID and by CLSID through the loader; and the failures of
+// registration and creation.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/com/class_factory.h"
+#include "platform/com/connection_point.h"
+#include "platform/com/error_info.h"
+#include "platform/com/object_creation.h"
+#include "platform/com/registry.h"
+#include "platform/com/server_module.h"
+#include "platform/com/tests/dispatch_call.h"
+#include "platform/com/tests/test_server/test_server.h"
+#include "platform/testing/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using com::ComPtr;
+using com::Variant;
+using namespace com_test;
+
+struct ProcessResult {
+  int exitCode = -1;
+  std::string output;  // standard output and error together
+};
+
+ProcessResult run(const std::vector<std::string>& arguments) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(pipeFds[1], 1);
+    ::dup2(pipeFds[1], 2);
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    std::vector<char*> argv;
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(pipeFds[1]);
+  ProcessResult result;
+  char buffer[4096];
+  ssize_t n = 0;
+  while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+    result.output.append(buffer, static_cast<std::size_t>(n));
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::string regsvr() { return testing_support::buildDir() + "/bin/regsvr"; }
+std::string serverLibrary() {
+  return fs::canonical(testing_support::buildDir() + "/lib/libcom_test_server.so").string();
+}
+std::string runtimeLibrary() {
+  return fs::canonical(testing_support::buildDir() + "/lib/libplatform_com_runtime.so").string();
+}
+
+std::string registryValue(const std::string& key, const std::string& name = {}) {
+  std::string value;
+  const com::RegistryResult r = com::Registry::currentUser().getValue(key, name, value);
+  return r.ok() ? value : "<missing>";
+}
+
+std::string lastErrorDescription() {
+  com::ErrorInfo info;
+  return com::takeErrorInfo(info) ? info.description : "<none>";
+}
+
+class ServerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ProcessResult r = run({regsvr(), serverLibrary()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output, "registered " + serverLibrary() + "\n");
+  }
+};
+
+TEST_F(ServerTest, RegistrationWritesTheClassAndTypeLibraryEntries) {
+  const std::string clsid = com::formatGuid(CLSID_TestObject);
+  const std::string base = "CLSID\\" + clsid;
+  const std::string libid = com::formatGuid(LIBID_ComTestServer);
+  const struct {
+    std::string key;
+    std::string name;
+    std::string expected;
+  } rows[] = {
+      {base, "", kTestObjectTypeName},
+      {base + "\\InprocServer32", "", serverLibrary()},
+      {base + "\\InprocServer32", "ThreadingModel", "Apartment"},
+      {base + "\\ProgID", "", kTestObjectProgId},
+      {kTestObjectProgId, "", kTestObjectTypeName},
+      {std::string(kTestObjectProgId) + "\\Clsid", "", clsid},
+      {base + "\\ToolboxBitmap32", "", serverLibrary() + ",1"},
+      {base + "\\MiscStatus", "", "0"},
+      {base + "\\MiscStatus\\1", "", "131473"},
+      {base + "\\TypeLib", "", libid},
+      {base + "\\Version", "", "1.0"},
+      {base + "\\Verb\\0", "", "Properties,0,2"},
+      {"TypeLib\\" + libid + "\\1.0", "", "Object model test server"},
+      {"TypeLib\\" + libid + "\\1.0\\0\\linux", "", serverLibrary()},
+      {"Interface\\" + com::formatGuid(IID_ITestObject), "", "ITestObject"},
+      {"Interface\\" + com::formatGuid(DIID_ITestEvents) + "\\TypeLib", "Version", "1.0"},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(registryValue(row.key, row.name), row.expected) << row.key << " " << row.name;
+  EXPECT_TRUE(com::Registry::currentUser().keyExists(base + "\\Control"));
+}
+
+TEST_F(ServerTest, CreatesByProgIdAndByClsid) {
+  for (const std::string& name :
+       {std::string(kTestObjectProgId), com::formatGuid(CLSID_TestObject)}) {
+    SCOPED_TRACE(name);
+    ComPtr<IDispatch> object;
+    ASSERT_EQ(com::createObject(name, object), S_OK) << lastErrorDescription();
+    CallOutcome out = call(object.get(), DISPID_Describe,
+                           {Variant::fromLong(1), Variant::fromString("two"), Variant::fromDouble(3)});
+    ASSERT_EQ(out.hr, S_OK);
+    EXPECT_EQ(text(out.result), "1|two|3");
+  }
+  // Through the vtable of the dual interface, across the library boundary.
+  ComPtr<ITestObject> dual;
+  ASSERT_EQ(com::createObject(CLSID_TestObject, dual), S_OK);
+  ASSERT_EQ(dual->put_Number(5), S_OK);
+  EXPECT_EQ(text(get(dual.get(), DISPID_Number).result), "5");
+  // A failure inside the library leaves error information the caller reads.
+  com::Bstr why("refused inside the library");
+  EXPECT_EQ(dual->Fail(why.get(), E_ACCESSDENIED), E_ACCESSDENIED);
+  EXPECT_EQ(lastErrorDescription(), "refused inside the library");
+}
+
+// Counts the events it receives.
+class CountingSink final : public com::ComObject<CountingSink, IDispatch> {
+ public:
+  HRESULT GetTypeInfoCount(UINT* count) override {
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(const IID&, LPOLESTR*, UINT, LCID, DISPID*) override {
+    return DISP_E_UNKNOWNNAME;
+  }
+  HRESULT Invoke(DISPID id, const IID&, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
+                 UINT*) override {
+    if (id == DISPID_Fired && params->cArgs == 2) last = text(Variant::copyOf(params->rgvarg[1]));
+    ++events;
+    return S_OK;
+  }
+  int events = 0;
+  std::string last;
+};
+
+TEST_F(ServerTest, EventsOfALoadedObjectReachTheCaller) {
+  ComPtr<IDispatch> object;
+  ASSERT_EQ(com::createObject(kTestObjectProgId, object), S_OK);
+  ComPtr<IConnectionPointContainer> container = object.query<IConnectionPointContainer>();
+  ASSERT_TRUE(container);
+  ComPtr<IConnectionPoint> point;
+  ASSERT_EQ(container->FindConnectionPoint(DIID_ITestEvents, point.put()), S_OK);
+  ComPtr<CountingSink> sink = CountingSink::create();
+  DWORD cookie = 0;
+  ASSERT_EQ(point->Advise(sink->identity(), &cookie), S_OK);
+  CallOutcome out = call(object.get(), DISPID_Fire, {Variant::fromString("across")});
+  ASSERT_EQ(out.hr, S_OK);
+  EXPECT_EQ(out.result.get().lVal, 1);
+  EXPECT_EQ(sink->events, 1);
+  EXPECT_EQ(sink->last, "across");
+  EXPECT_EQ(point->Unadvise(cookie), S_OK);
+}
+
+TEST_F(ServerTest, UnregistrationRemovesEveryEntry) {
+  ProcessResult r = run({regsvr(), "-u", serverLibrary()});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output, "unregistered " + serverLibrary() + "\n");
+  com::RegistryKey root;
+  ASSERT_TRUE(com::Registry::currentUser().read(root).ok());
+  EXPECT_EQ(root.find("CLSID\\" + com::formatGuid(CLSID_TestObject)), nullptr);
+  EXPECT_EQ(root.find(kTestObjectProgId), nullptr);
+  EXPECT_EQ(root.find("TypeLib\\" + com::formatGuid(LIBID_ComTestServer)), nullptr);
+  EXPECT_EQ(root.find("Interface\\" + com::formatGuid(IID_ITestObject)), nullptr);
+  EXPECT_EQ(root.find("Interface\\" + com::formatGuid(DIID_ITestEvents)), nullptr);
+
+  ComPtr<IDispatch> object;
+  EXPECT_EQ(com::createObject(kTestObjectProgId, object), REGDB_E_CLASSNOTREG);
+  // Unregistering again finds nothing to remove and still succeeds.
+  EXPECT_EQ(run({regsvr(), "-u", serverLibrary()}).exitCode, 0);
+}
+
+TEST_F(ServerTest, TheLibraryCountsItsObjectsForDllCanUnloadNow) {
+  void* library = dlopen(serverLibrary().c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  ASSERT_NE(library, nullptr);
+  auto canUnload = reinterpret_cast<com::DllCanUnloadNowFunction>(dlsym(library, "DllCanUnloadNow"));
+  auto getClass = reinterpret_cast<com::DllGetClassObjectFunction>(dlsym(library, "DllGetClassObject"));
+  ASSERT_TRUE(canUnload && getClass);
+  // Only the four exports are visible.
+  EXPECT_EQ(dlsym(library, "_ZN3com12ServerModule8instanceEv"), nullptr);
+
+  ComPtr<IClassFactory> factory;
+  EXPECT_EQ(getClass(IID_ITestObject, IID_IClassFactory, factory.putVoid()),
+            CLASS_E_CLASSNOTAVAILABLE);
+  ASSERT_EQ(getClass(CLSID_TestObject, IID_IClassFactory, factory.putVoid()), S_OK);
+  EXPECT_EQ(canUnload(), S_OK);  // a factory alone does not hold the library
+  ComPtr<IDispatch> object;
+  EXPECT_EQ(factory->CreateInstance(object.get(), IID_IDispatch, object.putVoid()), S_OK);
+  EXPECT_EQ(canUnload(), S_FALSE);
+  ComPtr<IDispatch> aggregate;
+  EXPECT_EQ(factory->CreateInstance(object.get(), IID_IDispatch, aggregate.putVoid()),
+            CLASS_E_NOAGGREGATION);
+  object.reset();
+  EXPECT_EQ(canUnload(), S_OK);
+  ASSERT_EQ(factory->LockServer(TRUE), S_OK);
+  EXPECT_EQ(canUnload(), S_FALSE);
+  ASSERT_EQ(factory->LockServer(FALSE), S_OK);
+  EXPECT_EQ(canUnload(), S_OK);
+}
+
+TEST(ObjectCreationTest, AClassThatIsNotRegistered) {
+  ComPtr<IDispatch> object;
+  EXPECT_EQ(com::createObject("No.Such.Class", object), REGDB_E_CLASSNOTREG);
+  EXPECT_NE(lastErrorDescription().find("No.Such.Class"), std::string::npos);
+  const CLSID unknown{0x01020304, 5, 6, {7, 8, 9, 10, 11, 12, 13, 14}};
+  EXPECT_EQ(com::createObject(unknown, object), REGDB_E_CLASSNOTREG);
+  EXPECT_NE(lastErrorDescription().find(com::formatGuid(unknown)), std::string::npos);
+  EXPECT_EQ(com::createObject("{not a guid}", object), REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(object.get(), nullptr);
+
+  CLSID clsid{};
+  EXPECT_EQ(CLSIDFromProgID(u"No.Such.Class", &clsid), CO_E_CLASSSTRING);
+  EXPECT_EQ(CLSIDFromString(u"{01020304-0005-0006-0708-090A0B0C0D0E}", &clsid), S_OK);
+  EXPECT_EQ(clsid, unknown);
+}
+
+TEST(ObjectCreationTest, ARegisteredLibraryThatDoesNotServe) {
+  const std::string folder = testing_support::freshDir("broken");
+  const std::string notALibrary = folder + "/text.so";
+  std::ofstream(notALibrary) << "not a library\n";
+  const struct {
+    const char* name;
+    std::string path;
+    const char* reason;
+  } rows[] = {
+      {"missing file", folder + "/missing.so", "cannot load"},
+      {"not a library", notALibrary, "cannot load"},
+      {"no DllGetClassObject", runtimeLibrary(), "does not export DllGetClassObject"},
+  };
+  const CLSID clsid{0x0BADC0DE, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(com::Registry::currentUser()
+                    .setDefault("CLSID\\" + com::formatGuid(clsid) + "\\InprocServer32", row.path)
+                    .ok());
+    ComPtr<IDispatch> object;
+    EXPECT_EQ(com::createObject(clsid, object), CLASS_E_CLASSNOTAVAILABLE);
+    const std::string reason = lastErrorDescription();
+    EXPECT_NE(reason.find(row.reason), std::string::npos) << reason;
+    EXPECT_NE(reason.find(row.path), std::string::npos) << reason;
+  }
+}
+
+TEST(RegsvrTest, FailuresExitNonZeroWithTheCodeAndItsMeaning) {
+  const std::string folder = testing_support::freshDir("regsvr");
+  const std::string notALibrary = folder + "/text.so";
+  std::ofstream(notALibrary) << "not a library\n";
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    int exitCode;
+    const char* output;
+  } rows[] = {
+      {"no file", {}, 2, "usage: regsvr [-u] FILE"},
+      {"two files", {"a.so", "b.so"}, 2, "usage"},
+      {"unknown option", {"-x", "a.so"}, 2, "usage"},
+      {"missing file", {folder + "/missing.so"}, 1, "error 0x80029C4A"},
+      {"not a library", {notALibrary}, 1, "cannot load"},
+      {"no exports", {runtimeLibrary()}, 1, "does not export DllRegisterServer"},
+      {"no exports, unregistering", {"-u", runtimeLibrary()}, 1, "error 0x8007007F"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string> arguments{regsvr()};
+    arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+    const ProcessResult r = run(arguments);
+    EXPECT_EQ(r.exitCode, row.exitCode) << r.output;
+    EXPECT_NE(r.output.find(row.output), std::string::npos) << r.output;
+  }
+}
+
+TEST(RegsvrTest, ARegistryThatDoesNotParseFailsRegistrationAndIsKept) {
+  const std::string file = com::Registry::defaultPath();
+  std::ofstream(file) << "damaged\n";
+  const ProcessResult r = run({regsvr(), serverLibrary()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.output.find("error 0x80040200 The type library could not be registered."),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("line 1"), std::string::npos) << r.output;
+  std::ifstream in(file);
+  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(content, "damaged\n");
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+#include "platform/profile/faulty_file_system.h"
+
+#include <cerrno>
+#include <fcntl.h>
+
+namespace profile {
+namespace {
+
+std::string folderOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+FaultyFileSystem::FaultyFileSystem(FileSystem& next) : next_(next) {}
+
+void FaultyFileSystem::failCall(FileOperation op, int nth, int error) {
+  faults_.push_back(Fault {op, nth, error});
+}
+
+void FaultyFileSystem::diskFullAfter(std::int64_t bytes) { spaceLeft_ = bytes; }
+
+void FaultyFileSystem::makeReadOnlyFile(const std::string& path) { readOnlyFiles_.insert(path); }
+
+void FaultyFileSystem::makeReadOnlyFolder(const std::string& folder) { readOnlyFolders_.insert(folder); }
+
+void FaultyFileSystem::clearFaults() {
+  faults_.clear();
+  spaceLeft_ = -1;
+  readOnlyFiles_.clear();
+  readOnlyFolders_.clear();
+}
+
+int FaultyFileSystem::enter(FileOperation op) {
+  ++counts_[static_cast<std::size_t>(op)];
+  for (auto it = faults_.begin(); it != faults_.end(); ++it) {
+    if (it->op != op) continue;
+    if (--it->remaining == 0) {
+      const int error = it->error;
+      faults_.erase(it);
+      return -error;
+    }
+  }
+  return 0;
+}
+
+bool FaultyFileSystem::inReadOnlyFolder(const std::string& path) const {
+  return readOnlyFolders_.count(folderOf(path)) != 0;
+}
+
+int FaultyFileSystem::open(const std::string& path, int flags, unsigned mode) {
+  if (int rc = enter(FileOperation::Open)) return rc;
+  const bool writing = (flags & O_ACCMODE) != O_RDONLY || (flags & O_TRUNC);
+  if (writing && readOnlyFiles_.count(path)) return -EACCES;
+  if ((flags & O_CREAT) && inReadOnlyFolder(path)) {
+    FileStatus existing;
+    if (next_.lstat(path, existing) != 0) return -EACCES;
+  }
+  return next_.open(path, flags, mode);
+}
+
+int FaultyFileSystem::close(int fd) {
+  enter(FileOperation::Close);  // a failing close still releases the descriptor
+  return next_.close(fd);
+}
+
+long FaultyFileSystem::readAt(int fd, char* buffer, std::size_t size, std::int64_t offset) {
+  if (int rc = enter(FileOperation::Read)) return rc;
+  return next_.readAt(fd, buffer, size, offset);
+}
+
+long FaultyFileSystem::writeAt(int fd, const char* data, std::size_t size, std::int64_t offset) {
+  if (int rc = enter(FileOperation::Write)) return rc;
+  if (spaceLeft_ >= 0) {
+    if (spaceLeft_ == 0) return -ENOSPC;
+    if (static_cast<std::int64_t>(size) > spaceLeft_) size = static_cast<std::size_t>(spaceLeft_);
+  }
+  const long n = next_.writeAt(fd, data, size, offset);
+  if (n > 0 && spaceLeft_ >= 0) spaceLeft_ -= n;
+  return n;
+}
+
+int FaultyFileSystem::fsync(int fd) {
+  if (int rc = enter(FileOperation::Fsync)) return rc;
+  return next_.fsync(fd);
+}
+
+int FaultyFileSystem::truncate(int fd, std::int64_t length) {
+  if (int rc = enter(FileOperation::Truncate)) return rc;
+  return next_.truncate(fd, length);
+}
+
+int FaultyFileSystem::allocate(int fd, std::int64_t length) {
+  if (int rc = enter(FileOperation::Allocate)) return rc;
+  if (spaceLeft_ >= 0) {
+    FileStatus st;
+    if (next_.fstat(fd, st) == 0 && length - st.size > spaceLeft_) return -ENOSPC;
+  }
+  return next_.allocate(fd, length);
+}
+
+int FaultyFileSystem::chmod(int fd, std::uint32_t mode) {
+  if (int rc = enter(FileOperation::Chmod)) return rc;
+  return next_.chmod(fd, mode);
+}
+
+int FaultyFileSystem::chown(int fd, std::uint32_t owner, std::uint32_t group) {
+  if (int rc = enter(FileOperation::Chown)) return rc;
+  return next_.chown(fd, owner, group);
+}
+
+int FaultyFileSystem::rename(const std::string& from, const std::string& to) {
+  if (int rc = enter(FileOperation::Rename)) return rc;
+  if (inReadOnlyFolder(from) || inReadOnlyFolder(to)) return -EACCES;
+  return next_.rename(from, to);
+}
+
+int FaultyFileSystem::unlink(const std::string& path) {
+  if (int rc = enter(FileOperation::Unlink)) return rc;
+  if (inReadOnlyFolder(path)) return -EACCES;
+  return next_.unlink(path);
+}
+
+int FaultyFileSystem::stat(const std::string& path, FileStatus& status) {
+  if (int rc = enter(FileOperation::Stat)) return rc;
+  return next_.stat(path, status);
+}
+
+int FaultyFileSystem::lstat(const std::string& path, FileStatus& status) {
+  if (int rc = enter(FileOperation::Lstat)) return rc;
+  return next_.lstat(path, status);
+}
+
+int FaultyFileSystem::fstat(int fd, FileStatus& status) {
+  if (int rc = enter(FileOperation::Fstat)) return rc;
+  return next_.fstat(fd, status);
+}
+
+int FaultyFileSystem::readlink(const std::string& path, std::string& target) {
+  if (int rc = enter(FileOperation::Readlink)) return rc;
+  return next_.readlink(path, target);
+}
+
+int FaultyFileSystem::lock(int fd, LockMode mode) {
+  if (int rc = enter(FileOperation::Lock)) return rc;
+  return next_.lock(fd, mode);
+}
+
+int FaultyFileSystem::currentFolder(std::string& folder) {
+  if (int rc = enter(FileOperation::CurrentFolder)) return rc;
+  return next_.currentFolder(folder);
+}
+
+std::int64_t FaultyFileSystem::nowNs() { return next_.nowNs(); }
+
+int FaultyFileSystem::processId() { return next_.processId(); }
+
+}  // namespace profile

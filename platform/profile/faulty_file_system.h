@@ -1,0 +1,72 @@
+// A file system for tests: forwards to another one (the real one by default),
+// counts every call by kind, and injects failures on request: the Nth call of
+// an operation fails, the disk fills up after so many bytes, a file or a
+// folder behaves as read-only (which root's permissions would not show).
+#pragma once
+#include <array>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/profile/file_system.h"
+
+namespace profile {
+
+class FaultyFileSystem final : public FileSystem {
+ public:
+  explicit FaultyFileSystem(FileSystem& next = posixFileSystem());
+
+  // The nth call of op from now on (1 = the next one) fails with -error.
+  void failCall(FileOperation op, int nth, int error);
+  // Writes beyond this many further bytes fail with ENOSPC; the write that
+  // crosses the limit is cut short.
+  void diskFullAfter(std::int64_t bytes);
+  // Opening this path for writing fails with EACCES.
+  void makeReadOnlyFile(const std::string& path);
+  // Creating, renaming or removing names in this folder fails with EACCES.
+  void makeReadOnlyFolder(const std::string& folder);
+  // Drops every fault (counters stay).
+  void clearFaults();
+
+  [[nodiscard]] long calls(FileOperation op) const { return counts_[static_cast<std::size_t>(op)]; }
+  void resetCounts() { counts_.fill(0); }
+
+  int open(const std::string& path, int flags, unsigned mode) override;
+  int close(int fd) override;
+  long readAt(int fd, char* buffer, std::size_t size, std::int64_t offset) override;
+  long writeAt(int fd, const char* data, std::size_t size, std::int64_t offset) override;
+  int fsync(int fd) override;
+  int truncate(int fd, std::int64_t length) override;
+  int allocate(int fd, std::int64_t length) override;
+  int chmod(int fd, std::uint32_t mode) override;
+  int chown(int fd, std::uint32_t owner, std::uint32_t group) override;
+  int rename(const std::string& from, const std::string& to) override;
+  int unlink(const std::string& path) override;
+  int stat(const std::string& path, FileStatus& status) override;
+  int lstat(const std::string& path, FileStatus& status) override;
+  int fstat(int fd, FileStatus& status) override;
+  int readlink(const std::string& path, std::string& target) override;
+  int lock(int fd, LockMode mode) override;
+  int currentFolder(std::string& folder) override;
+  std::int64_t nowNs() override;
+  int processId() override;
+
+ private:
+  struct Fault {
+    FileOperation op;
+    int remaining;
+    int error;
+  };
+  // Counts the call; returns -error when an injected fault fires, else 0.
+  int enter(FileOperation op);
+  [[nodiscard]] bool inReadOnlyFolder(const std::string& path) const;
+
+  FileSystem& next_;
+  std::array<long, static_cast<std::size_t>(FileOperation::Count_)> counts_ {};
+  std::vector<Fault> faults_;
+  std::int64_t spaceLeft_ = -1;  // -1: unlimited
+  std::set<std::string> readOnlyFiles_;
+  std::set<std::string> readOnlyFolders_;
+};
+
+}  // namespace profile

@@ -1,0 +1,48 @@
+// Puts new bytes in place of a file's content.
+//
+// The normal way is atomic: a temporary file is created exclusively in the
+// file's folder, written, given the old file's permissions and owner, flushed
+// to disk, renamed over the file, and the folder is flushed. A crash leaves the
+// old content or the new one, never a mix; on any failure before the rename
+// the temporary file is removed and the file is untouched.
+//
+// When the folder refuses the temporary file (not writable) or the owner
+// cannot be kept, the file is rewritten in place through the caller's
+// read-write descriptor: space is reserved first, and when a step fails the
+// old bytes are written back. That way is not atomic: a crash in the middle,
+// or a failure of the write-back, can leave a torn file.
+#pragma once
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/profile/file_system.h"
+
+namespace profile {
+
+struct ReplaceOutcome {
+  bool written = false;
+  bool inPlace = false;
+  // The file may differ from the old bytes although writing failed (in place).
+  bool fileDisturbed = false;
+  // Descriptor of the file now at the name (the renamed temporary file, or -1
+  // when rewritten in place); the caller owns it.
+  int fd = -1;
+  FileStatus status;  // of the file now at the name, when written
+};
+
+// The new content, in pieces written one after the other.
+using Pieces = std::span<const std::string_view>;
+
+// target: the real file (links already followed); fileFd: a read-write
+// descriptor of it, locked by the caller; old: its status and bytes.
+[[nodiscard]] ReplaceOutcome replaceFileContent(FileSystem& fs, const std::string& target, int fileFd,
+                                                const FileStatus& old, std::string_view oldBytes,
+                                                Pieces newContent);
+
+// Writes the pieces from the offset on, retrying short writes.
+[[nodiscard]] int writeAll(FileSystem& fs, int fd, Pieces pieces, std::int64_t offset);
+
+[[nodiscard]] std::string folderOf(const std::string& path);
+
+}  // namespace profile

@@ -1,0 +1,77 @@
+// The file operations that the private-profile functions and the INI file
+// tests use, behind one small interface: one real implementation (POSIX) and a
+// test implementation that injects failures (faulty_file_system.h).
+//
+// Every operation returns 0 or a non-negative count on success and -errno on
+// failure; none throws. Single-threaded use only.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include <sys/types.h>
+
+namespace profile {
+
+enum class FileType { Missing, Regular, Directory, Symlink, Other };
+
+struct FileStatus {
+  FileType type = FileType::Missing;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::uint32_t mode = 0;  // permission bits (07777)
+  std::uint32_t owner = 0;
+  std::uint32_t group = 0;
+  std::int64_t modifiedNs = 0;  // mtime, nanoseconds since the epoch
+  std::int64_t changedNs = 0;   // ctime, nanoseconds since the epoch
+};
+
+// Same file object and same content stamp (identity, size, mtime and ctime).
+[[nodiscard]] bool sameStamp(const FileStatus& a, const FileStatus& b);
+
+enum class LockMode { Shared, Exclusive, Unlock };
+
+// Operation kinds, for counting and for failure injection.
+enum class FileOperation {
+  Open, Close, Read, Write, Fsync, Truncate, Allocate, Chmod, Chown,
+  Rename, Unlink, Stat, Lstat, Fstat, Readlink, Lock, CurrentFolder,
+  Count_  // number of kinds
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // open(2) flags and mode; returns a descriptor.
+  [[nodiscard]] virtual int open(const std::string& path, int flags, unsigned mode) = 0;
+  virtual int close(int fd) = 0;
+  // Reads at the offset (pread); returns the bytes read, 0 at the end.
+  [[nodiscard]] virtual long readAt(int fd, char* buffer, std::size_t size, std::int64_t offset) = 0;
+  // Writes at the offset (pwrite); returns the bytes written (may be short).
+  [[nodiscard]] virtual long writeAt(int fd, const char* data, std::size_t size, std::int64_t offset) = 0;
+  [[nodiscard]] virtual int fsync(int fd) = 0;
+  [[nodiscard]] virtual int truncate(int fd, std::int64_t length) = 0;
+  // Reserves space up to length without changing the size; -EOPNOTSUPP where
+  // the file system cannot.
+  [[nodiscard]] virtual int allocate(int fd, std::int64_t length) = 0;
+  [[nodiscard]] virtual int chmod(int fd, std::uint32_t mode) = 0;
+  [[nodiscard]] virtual int chown(int fd, std::uint32_t owner, std::uint32_t group) = 0;
+  [[nodiscard]] virtual int rename(const std::string& from, const std::string& to) = 0;
+  [[nodiscard]] virtual int unlink(const std::string& path) = 0;
+  // stat follows symbolic links, lstat does not.
+  [[nodiscard]] virtual int stat(const std::string& path, FileStatus& status) = 0;
+  [[nodiscard]] virtual int lstat(const std::string& path, FileStatus& status) = 0;
+  [[nodiscard]] virtual int fstat(int fd, FileStatus& status) = 0;
+  [[nodiscard]] virtual int readlink(const std::string& path, std::string& target) = 0;
+  // Advisory whole-file lock (flock semantics: per open file description).
+  [[nodiscard]] virtual int lock(int fd, LockMode mode) = 0;
+  [[nodiscard]] virtual int currentFolder(std::string& folder) = 0;
+  // The wall clock that file time stamps are taken from, in nanoseconds.
+  [[nodiscard]] virtual std::int64_t nowNs() = 0;
+  [[nodiscard]] virtual int processId() = 0;
+};
+
+// The process-wide real implementation.
+[[nodiscard]] FileSystem& posixFileSystem();
+
+}  // namespace profile

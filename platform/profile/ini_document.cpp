@@ -1,0 +1,314 @@
+#include "platform/profile/ini_document.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/profile/ascii_case.h"
+
+namespace profile {
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trimmed(std::string_view s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && isBlank(s[b])) ++b;
+  while (e > b && isBlank(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+std::size_t firstNonBlank(std::string_view s) {
+  std::size_t p = 0;
+  while (p < s.size() && isBlank(s[p])) ++p;
+  return p;
+}
+
+std::string_view withoutCr(std::string_view raw) {
+  if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+  return raw;
+}
+
+IniDocument::LineKind classify(std::string_view raw) {
+  if (std::memchr(raw.data(), '\0', raw.size())) return IniDocument::LineKind::Junk;
+  const std::string_view content = withoutCr(raw);
+  const std::size_t p = firstNonBlank(content);
+  if (p == content.size()) return IniDocument::LineKind::Blank;
+  if (content[p] == ';') return IniDocument::LineKind::Comment;
+  if (content[p] == '[')
+    return content.find(']', p + 1) != std::string_view::npos ? IniDocument::LineKind::Header
+                                                              : IniDocument::LineKind::Bare;
+  return content.find('=', p) != std::string_view::npos ? IniDocument::LineKind::Entry
+                                                        : IniDocument::LineKind::Bare;
+}
+
+bool isEntryKind(IniDocument::LineKind k) {
+  return k == IniDocument::LineKind::Entry || k == IniDocument::LineKind::Bare;
+}
+
+}  // namespace
+
+IniDocument::IniDocument(std::string bytes) : bytes_(std::move(bytes)) {
+  if (bytes_.size() > kMaxBytes) bytes_.clear();  // callers keep files smaller
+  parseAll();
+}
+
+void IniDocument::parseLines(std::size_t from, std::size_t to, std::vector<Line>& out) const {
+  std::size_t pos = from;
+  while (pos < to) {
+    const void* nl = std::memchr(bytes_.data() + pos, '\n', to - pos);
+    const std::size_t end = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - bytes_.data()) : to;
+    Line line {static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(end - pos), nl != nullptr,
+               LineKind::Blank};
+    line.kind = classify(std::string_view(bytes_.data() + pos, end - pos));
+    out.push_back(line);
+    pos = nl ? end + 1 : to;
+  }
+}
+
+void IniDocument::parseAll() {
+  lines_.clear();
+  parseLines(0, bytes_.size(), lines_);
+  buildSectionIndex();
+}
+
+void IniDocument::buildSectionIndex() {
+  sections_.clear();
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (lines_[i].kind != LineKind::Header) continue;
+    if (!sections_.empty()) sections_.back().end = static_cast<std::uint32_t>(i);
+    sections_.push_back(Section {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(lines_.size())});
+  }
+  byName_.resize(sections_.size());
+  for (std::size_t i = 0; i < byName_.size(); ++i) byName_[i] = static_cast<std::uint32_t>(i);
+  std::stable_sort(byName_.begin(), byName_.end(), [this](std::uint32_t a, std::uint32_t b) {
+    return compareIgnoreAsciiCase(sectionName(a), sectionName(b)) < 0;
+  });
+  nameList_.reset();
+}
+
+std::size_t IniDocument::lineStart(std::size_t line) const {
+  return line < lines_.size() ? lines_[line].begin : bytes_.size();
+}
+
+std::string_view IniDocument::lineRaw(std::size_t line) const {
+  return std::string_view(bytes_.data() + lines_[line].begin, lines_[line].length);
+}
+
+std::string_view IniDocument::lineContent(std::size_t line) const { return withoutCr(lineRaw(line)); }
+
+std::string_view IniDocument::entryKey(std::size_t line) const {
+  const std::string_view c = lineContent(line);
+  if (lines_[line].kind == LineKind::Entry) return trimmed(c.substr(0, c.find('=')));
+  return trimmed(c);
+}
+
+std::string_view IniDocument::entryValue(std::size_t line) const {
+  if (lines_[line].kind != LineKind::Entry) return {};
+  const std::string_view c = lineContent(line);
+  return trimmed(c.substr(c.find('=') + 1));
+}
+
+std::string_view IniDocument::sectionName(std::size_t section) const {
+  const std::string_view c = lineContent(sections_[section].header);
+  const std::size_t open = c.find('[');
+  const std::size_t close = c.find(']', open + 1);
+  return trimmed(c.substr(open + 1, close - open - 1));
+}
+
+std::vector<std::size_t> IniDocument::sectionEntries(std::size_t section) const {
+  std::vector<std::size_t> out;
+  for (std::size_t i = sections_[section].header + 1; i < sections_[section].end; ++i)
+    if (isEntryKind(lines_[i].kind)) out.push_back(i);
+  return out;
+}
+
+std::optional<std::size_t> IniDocument::findSection(std::string_view name) const {
+  auto it = std::lower_bound(byName_.begin(), byName_.end(), name, [this](std::uint32_t s, std::string_view n) {
+    return compareIgnoreAsciiCase(sectionName(s), n) < 0;
+  });
+  if (it == byName_.end() || !equalsIgnoreAsciiCase(sectionName(*it), name)) return std::nullopt;
+  return *it;
+}
+
+std::optional<std::size_t> IniDocument::findEntry(std::size_t section, std::string_view key) const {
+  for (std::size_t i = sections_[section].header + 1; i < sections_[section].end; ++i)
+    if (isEntryKind(lines_[i].kind) && equalsIgnoreAsciiCase(entryKey(i), key)) return i;
+  return std::nullopt;
+}
+
+const std::string& IniDocument::sectionNameList() const {
+  if (!nameList_) {
+    std::string list;
+    for (std::size_t s = 0; s < sections_.size(); ++s) {
+      const std::string_view name = sectionName(s);
+      if (name.empty()) continue;  // an empty name would end the list early
+      list.append(name);
+      list.push_back('\0');
+    }
+    nameList_ = std::move(list);
+  }
+  return *nameList_;
+}
+
+std::size_t IniDocument::memoryUsage() const {
+  return sizeof(*this) + bytes_.capacity() + lines_.capacity() * sizeof(Line) +
+         sections_.capacity() * sizeof(Section) + byName_.capacity() * sizeof(std::uint32_t) +
+         (nameList_ ? nameList_->capacity() : 0);
+}
+
+std::string IniDocument::lineEnding() const {
+  for (const Line& l : lines_)
+    if (l.newline) return (l.length > 0 && bytes_[l.begin + l.length - 1] == '\r') ? "\r\n" : "\n";
+  return "\n";
+}
+
+IniDocument::Splice IniDocument::insertAfter(std::size_t line, std::string text) const {
+  if (lines_[line].newline) return Splice {line + 1, line + 1, std::move(text)};
+  // The last line of a file without a final line ending: end it first.
+  std::string joined(lineRaw(line));
+  joined += lineEnding();
+  joined += text;
+  return Splice {line, line + 1, std::move(joined)};
+}
+
+IniDocument::Splice IniDocument::appendSplice(std::string text) const {
+  if (lines_.empty()) return Splice {0, 0, std::move(text)};
+  return insertAfter(lines_.size() - 1, std::move(text));
+}
+
+std::size_t IniDocument::lastEntryOrHeader(std::size_t section) const {
+  std::size_t last = sections_[section].header;
+  for (std::size_t i = last + 1; i < sections_[section].end; ++i)
+    if (isEntryKind(lines_[i].kind)) last = i;
+  return last;
+}
+
+IniDocument::Splice IniDocument::planSetValue(std::string_view section, std::string_view key,
+                                              std::string_view value) const {
+  const std::string eol = lineEnding();
+  const auto s = findSection(section);
+  if (!s) {
+    std::string text = "[" + std::string(section) + "]" + eol;
+    text.append(key).append("=").append(value).append(eol);
+    return appendSplice(std::move(text));
+  }
+  if (const auto e = findEntry(*s, key)) {
+    // Rewrite only the value part, so the key's spelling and spacing stay.
+    const std::string_view raw = lineRaw(*e);
+    const std::string_view content = lineContent(*e);
+    std::size_t from, to;
+    std::string replacement;
+    if (lines_[*e].kind == LineKind::Entry) {
+      from = content.find('=') + 1;
+      while (from < content.size() && isBlank(content[from])) ++from;
+      to = content.size();
+      while (to > from && isBlank(content[to - 1])) --to;
+    } else {
+      from = to = content.size();
+      while (from > 0 && isBlank(content[from - 1])) --from;
+      to = from;
+      replacement = "=";
+    }
+    replacement.append(value);
+    std::string line(content.substr(0, from));
+    line += replacement;
+    line.append(raw.substr(to));
+    if (lines_[*e].newline) line += '\n';
+    return Splice {*e, *e + 1, std::move(line)};
+  }
+  std::string text(key);
+  text.append("=").append(value).append(eol);
+  return insertAfter(lastEntryOrHeader(*s), std::move(text));
+}
+
+std::optional<IniDocument::Splice> IniDocument::planRemoveKey(std::string_view section, std::string_view key) const {
+  const auto s = findSection(section);
+  if (!s) return std::nullopt;
+  const auto e = findEntry(*s, key);
+  if (!e) return std::nullopt;
+  return Splice {*e, *e + 1, {}};
+}
+
+std::optional<IniDocument::Splice> IniDocument::planRemoveSection(std::string_view section) const {
+  const auto s = findSection(section);
+  if (!s) return std::nullopt;
+  // Comments and blank lines after the last entry stay: they usually belong to
+  // what follows.
+  return Splice {sections_[*s].header, lastEntryOrHeader(*s) + 1, {}};
+}
+
+std::optional<IniDocument::Splice> IniDocument::planAddSection(std::string_view section) const {
+  if (findSection(section)) return std::nullopt;
+  return appendSplice("[" + std::string(section) + "]" + lineEnding());
+}
+
+IniDocument::Splice IniDocument::planReplaceSection(std::string_view section,
+                                                    const std::vector<std::string_view>& lines) const {
+  const std::string eol = lineEnding();
+  std::string text;
+  for (std::string_view l : lines) text.append(l).append(eol);
+  const auto s = findSection(section);
+  if (!s) return appendSplice("[" + std::string(section) + "]" + eol + text);
+  const std::vector<std::size_t> entries = sectionEntries(*s);
+  if (entries.empty()) return insertAfter(sections_[*s].header, std::move(text));
+  // The old entries go; comments and blank lines between them stay, after the new lines.
+  const std::size_t first = entries.front(), last = entries.back();
+  bool endsOpen = false;
+  for (std::size_t i = first; i <= last; ++i) {
+    if (isEntryKind(lines_[i].kind)) continue;
+    text.append(lineRaw(i));
+    text += '\n';
+  }
+  if (!lines_[last].newline) endsOpen = true;
+  if (endsOpen && !text.empty() && text.back() == '\n') {
+    // The section ended the file without a final line ending; keep it that way.
+    text.pop_back();
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+  }
+  return Splice {first, last + 1, std::move(text)};
+}
+
+std::array<std::string_view, 3> IniDocument::spliced(const Splice& splice) const {
+  const std::size_t from = lineStart(splice.firstLine), to = lineStart(splice.endLine);
+  const std::string_view all(bytes_);
+  return {all.substr(0, from), std::string_view(splice.text), all.substr(to)};
+}
+
+void IniDocument::adopt(const Splice& splice) {
+  bool headers = false;
+  for (std::size_t i = splice.firstLine; i < splice.endLine && !headers; ++i)
+    headers = lines_[i].kind == LineKind::Header;
+  const std::size_t from = lineStart(splice.firstLine), oldTo = lineStart(splice.endLine);
+  bytes_.replace(from, oldTo - from, splice.text);
+  std::vector<Line> fresh;
+  parseLines(from, from + splice.text.size(), fresh);
+  for (const Line& l : fresh) headers = headers || l.kind == LineKind::Header;
+  if (headers) {
+    parseAll();
+    return;
+  }
+  // Only entries changed: shift the index instead of parsing the whole file.
+  const auto delta = static_cast<std::int64_t>(splice.text.size()) - static_cast<std::int64_t>(oldTo - from);
+  const std::size_t oldCount = splice.endLine - splice.firstLine;
+  const auto countDelta = static_cast<std::int64_t>(fresh.size()) - static_cast<std::int64_t>(oldCount);
+  const auto at = lines_.begin() + static_cast<std::ptrdiff_t>(splice.firstLine);
+  const std::size_t common = std::min(oldCount, fresh.size());
+  std::copy(fresh.begin(), fresh.begin() + static_cast<std::ptrdiff_t>(common), at);
+  if (fresh.size() > oldCount)
+    lines_.insert(at + static_cast<std::ptrdiff_t>(common), fresh.begin() + static_cast<std::ptrdiff_t>(common),
+                  fresh.end());
+  else if (oldCount > fresh.size())
+    lines_.erase(at + static_cast<std::ptrdiff_t>(common), at + static_cast<std::ptrdiff_t>(oldCount));
+  if (delta != 0) {
+    for (std::size_t i = splice.firstLine + fresh.size(); i < lines_.size(); ++i)
+      lines_[i].begin = static_cast<std::uint32_t>(lines_[i].begin + delta);
+  }
+  if (countDelta != 0) {
+    for (Section& s : sections_) {
+      if (s.header >= splice.endLine) s.header = static_cast<std::uint32_t>(s.header + countDelta);
+      if (s.end >= splice.endLine) s.end = static_cast<std::uint32_t>(s.end + countDelta);
+    }
+  }
+}
+
+}  // namespace profile

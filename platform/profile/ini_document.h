@@ -1,0 +1,112 @@
+// The parsed copy of one INI file: its bytes exactly as read, an index of its
+// lines and sections, the queries the private-profile functions answer, and
+// the edits they make. An edit is planned as a splice of whole lines, so every
+// line outside the splice keeps its bytes (comments, unknown lines, CRLF or LF
+// endings, a last line without an ending).
+//
+// Line rules: lines end at LF (a CR before it belongs to the ending); leading
+// and trailing blanks (space, tab) are ignored; ";" starts a comment; "[" up to
+// the first "]" is a section header (a "[" without "]" is a line without "=");
+// "key=value" is an entry (key and value trimmed); any other line is a
+// key-less entry whose text is its key; a line holding a NUL byte is junk that
+// is kept but never read. Lines before the first header belong to no section.
+// Names compare with A to Z folded; the first of equal names wins.
+//
+// Not thread-safe; offsets are 32-bit, so callers keep files below kMaxBytes.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace profile {
+
+class IniDocument {
+ public:
+  static constexpr std::size_t kMaxBytes = std::size_t {1} << 30;
+
+  enum class LineKind : std::uint8_t { Blank, Comment, Header, Entry, Bare, Junk };
+
+  // Replaces the lines [firstLine, endLine) with text, which is made of whole
+  // lines. endLine may be lineCount() (the end of the file).
+  struct Splice {
+    std::size_t firstLine = 0;
+    std::size_t endLine = 0;
+    std::string text;
+  };
+
+  IniDocument() = default;
+  explicit IniDocument(std::string bytes);
+
+  [[nodiscard]] const std::string& bytes() const { return bytes_; }
+
+  [[nodiscard]] std::size_t lineCount() const { return lines_.size(); }
+  [[nodiscard]] LineKind lineKind(std::size_t line) const { return lines_[line].kind; }
+  // The line without its ending (and without a CR before the LF).
+  [[nodiscard]] std::string_view lineContent(std::size_t line) const;
+  // Key and value of an Entry or Bare line (the value of a Bare line is empty).
+  [[nodiscard]] std::string_view entryKey(std::size_t line) const;
+  [[nodiscard]] std::string_view entryValue(std::size_t line) const;
+
+  [[nodiscard]] std::size_t sectionCount() const { return sections_.size(); }
+  [[nodiscard]] std::string_view sectionName(std::size_t section) const;
+  // Line indices of the section's Entry and Bare lines, in file order.
+  [[nodiscard]] std::vector<std::size_t> sectionEntries(std::size_t section) const;
+  [[nodiscard]] std::optional<std::size_t> findSection(std::string_view name) const;
+  [[nodiscard]] std::optional<std::size_t> findEntry(std::size_t section, std::string_view key) const;
+
+  // Every non-empty section name followed by a NUL, in file order.
+  [[nodiscard]] const std::string& sectionNameList() const;
+  // Bytes held by this copy (file bytes, index and cached lists).
+  [[nodiscard]] std::size_t memoryUsage() const;
+
+  // Planned edits; nullopt when the file already says so (nothing to remove,
+  // the section already there). Names and texts are not checked here.
+  [[nodiscard]] Splice planSetValue(std::string_view section, std::string_view key, std::string_view value) const;
+  [[nodiscard]] std::optional<Splice> planRemoveKey(std::string_view section, std::string_view key) const;
+  [[nodiscard]] std::optional<Splice> planRemoveSection(std::string_view section) const;
+  [[nodiscard]] std::optional<Splice> planAddSection(std::string_view section) const;
+  [[nodiscard]] Splice planReplaceSection(std::string_view section, const std::vector<std::string_view>& lines) const;
+
+  // The file's bytes with the splice applied, as three pieces that point into
+  // this copy (valid until it changes): the bytes before, the new text, the
+  // bytes after.
+  [[nodiscard]] std::array<std::string_view, 3> spliced(const Splice& splice) const;
+  // Applies the splice to this copy and brings the index up to date.
+  void adopt(const Splice& splice);
+
+ private:
+  struct Line {
+    std::uint32_t begin;
+    std::uint32_t length;  // bytes before the LF (a CR before it included)
+    bool newline;          // an LF follows
+    LineKind kind;
+  };
+  struct Section {
+    std::uint32_t header;  // line index of the header
+    std::uint32_t end;     // one past the section's last line
+  };
+
+  void parseAll();
+  void parseLines(std::size_t from, std::size_t to, std::vector<Line>& out) const;
+  void buildSectionIndex();
+  [[nodiscard]] std::size_t lineStart(std::size_t line) const;
+  [[nodiscard]] std::string_view lineRaw(std::size_t line) const;
+  [[nodiscard]] std::string lineEnding() const;
+  // Lines to put after the file's last line: its own bytes and an ending first
+  // when it has none.
+  [[nodiscard]] Splice appendSplice(std::string text) const;
+  // Lines to put after the line at index: same care for a last line.
+  [[nodiscard]] Splice insertAfter(std::size_t line, std::string text) const;
+  [[nodiscard]] std::size_t lastEntryOrHeader(std::size_t section) const;
+
+  std::string bytes_;
+  std::vector<Line> lines_;
+  std::vector<Section> sections_;
+  std::vector<std::uint32_t> byName_;  // section indices sorted by folded name, file order within equals
+  mutable std::optional<std::string> nameList_;
+};
+
+}  // namespace profile

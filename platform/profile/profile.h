@@ -1,0 +1,118 @@
+// Private-profile (INI file) functions: the five calls with the original
+// names and their published buffer and result rules, and the same operations
+// as plain C++ calls for code that wants a precise result.
+//
+// Reading. Sections and keys match with A to Z folded; the file's spelling is
+// returned; the first of two equal names wins; blanks (space, tab) around names
+// and values and one pair of matching enclosing quotes (' or ") around a value
+// are removed; ";" starts a comment line; a line without "=" is a key with an
+// empty value and is listed by its text; a missing file reads as empty. A
+// relative file name is taken from the current folder. Reads use a parsed copy
+// that is checked against the file with one stat() per call (profile_cache.h).
+//
+// Writing. A write changes only the line it is about (or adds lines at the end
+// of its section, or a new section at the end of the file); every other byte of
+// the file stays, line endings included; a new file gets LF endings. It is
+// refused (FALSE, file untouched) when the section name holds CR, LF, NUL or
+// "]", the key holds CR, LF, NUL or "=" or begins with "[" or ";", or the text
+// holds CR, LF or NUL. Names are trimmed of blanks as on reading.
+//
+// What a successful write guarantees: the change is in the file, flushed to
+// disk, before the call returns; other processes see either the old or the new
+// file, never a mix (atomic rename); a concurrent writer that also uses these
+// functions loses no update (advisory lock); the file keeps its permissions and
+// owner; a symbolic link stays a link to the rewritten file.
+// What it does not guarantee: atomicity when the folder is not writable and
+// the file is rewritten in place (a crash then can tear it); that the rename
+// itself survives a power cut when flushing the folder fails (the call still
+// succeeds, since the new content is in place); extended attributes, ACLs and
+// other hard links of the file (they keep the old content); protection from
+// programs that change the file without taking the lock.
+//
+// Limits: files up to 1 GiB (larger ones read as empty and refuse writes).
+// Single-threaded.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/profile/file_system.h"
+#include "platform/profile/profile_cache.h"
+
+// The section names, each ended by a NUL, then one more NUL. Returns the
+// characters stored without the last NUL; size - 2 when the list was cut.
+std::uint32_t GetPrivateProfileSectionNamesA(char* buffer, std::uint32_t size, const char* file);
+// The section's lines ("key=value", or a key-less line's text), in the same
+// list form; 0 for a missing section; size - 2 when cut.
+std::uint32_t GetPrivateProfileSectionA(const char* section, char* buffer, std::uint32_t size, const char* file);
+// The key's value, or defaultText (trailing blanks removed; null is empty)
+// when the section or key is missing; returns the characters stored, size - 1
+// when cut. A null key lists the section's keys, a null section the section
+// names, in list form (size - 2 when cut).
+std::uint32_t GetPrivateProfileStringA(const char* section, const char* key, const char* defaultText, char* buffer,
+                                       std::uint32_t size, const char* file);
+// Sets the key, creating the file, section and key as needed; a null text
+// removes the key; a null key removes the section. Non-zero on success
+// (removing what is not there succeeds). With section, key and text all null
+// it drops the cached copy of file and returns 0, as the original does.
+int WritePrivateProfileStringA(const char* section, const char* key, const char* text, const char* file);
+// Replaces the section's entries with lines (each ended by a NUL, the list by
+// one more NUL), creating file and section as needed. Each line is refused
+// like a key line: CR or LF inside, or a leading "[" or ";".
+int WritePrivateProfileSectionA(const char* section, const char* lines, const char* file);
+
+namespace profile {
+
+// The rules above, on trimmed names.
+[[nodiscard]] bool isValidSectionName(std::string_view section);
+[[nodiscard]] bool isValidKeyName(std::string_view key);
+[[nodiscard]] bool isValidValue(std::string_view text);
+
+// The file name made absolute against the current folder; empty when it
+// cannot be (an empty name, no current folder).
+[[nodiscard]] std::string absoluteFileName(std::string_view file);
+
+[[nodiscard]] WriteResult writeValue(std::string_view file, std::string_view section, std::string_view key,
+                                     std::string_view text);
+[[nodiscard]] WriteResult removeValue(std::string_view file, std::string_view section, std::string_view key);
+// Written only when a section was really removed (the first one of that name).
+[[nodiscard]] WriteResult removeSection(std::string_view file, std::string_view section);
+// Creates an empty section unless one of that name exists (then Unchanged).
+[[nodiscard]] WriteResult addSection(std::string_view file, std::string_view section);
+[[nodiscard]] WriteResult replaceSection(std::string_view file, std::string_view section,
+                                         const std::vector<std::string_view>& lines);
+void flushCachedCopy(std::string_view file);
+
+// While one of these lives, each file is checked once and every read sees that
+// one state of it (writes made meanwhile included). Nests.
+class ConsistentReads {
+ public:
+  ConsistentReads() { ProfileCache::instance().beginConsistentReads(); }
+  ~ConsistentReads() { ProfileCache::instance().endConsistentReads(); }
+  ConsistentReads(const ConsistentReads&) = delete;
+  ConsistentReads& operator=(const ConsistentReads&) = delete;
+};
+
+// Routes every file operation through fs (tests, measurements); drops all
+// cached copies. Returns the previous one.
+FileSystem& useFileSystem(FileSystem& fs);
+
+// Uses fs while it lives, then the previous one again.
+class ScopedFileSystem {
+ public:
+  explicit ScopedFileSystem(FileSystem& fs) : previous_(useFileSystem(fs)) {}
+  ~ScopedFileSystem() { useFileSystem(previous_); }
+  ScopedFileSystem(const ScopedFileSystem&) = delete;
+  ScopedFileSystem& operator=(const ScopedFileSystem&) = delete;
+
+ private:
+  FileSystem& previous_;
+};
+
+// Off: every call parses the file again (the baseline for measurements).
+void setReadCaching(bool on);
+// Bytes held by the parsed copy of file (0 when none).
+[[nodiscard]] std::size_t cachedCopyBytes(std::string_view file);
+
+}  // namespace profile

@@ -1,0 +1,274 @@
+#include "platform/profile/profile_cache.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+
+#include "platform/profile/file_replacer.h"
+
+namespace profile {
+namespace {
+
+constexpr std::size_t kMaxEntries = 32;
+// How long after a change a file's stamps may still repeat for another change.
+constexpr std::int64_t kFineWindowNs = 50'000'000;
+constexpr std::int64_t kCoarseWindowNs = 2'500'000'000;  // file systems with whole-second stamps
+constexpr std::int64_t kLockPatienceNs = 30'000'000'000;
+
+std::string followLinks(FileSystem& fs, std::string path) {
+  for (int hop = 0; hop < 40; ++hop) {
+    FileStatus st;
+    if (fs.lstat(path, st) != 0 || st.type != FileType::Symlink) return path;
+    std::string target;
+    if (fs.readlink(path, target) != 0 || target.empty()) return path;
+    path = target[0] == '/' ? target : folderOf(path) + "/" + target;
+  }
+  return path;
+}
+
+}  // namespace
+
+ProfileCache& ProfileCache::instance() {
+  static ProfileCache cache;
+  return cache;
+}
+
+ProfileCache::ProfileCache() : fs_(&posixFileSystem()) {}
+
+// Descriptors still open at exit are left to the system: the file system they
+// came from may already be gone.
+ProfileCache::~ProfileCache() = default;
+
+void ProfileCache::setFileSystem(FileSystem& fs) {
+  flushAll();
+  fs_ = &fs;
+}
+
+void ProfileCache::setCaching(bool on) {
+  flushAll();
+  caching_ = on;
+}
+
+ProfileCache::Entry* ProfileCache::find(const std::string& path) {
+  for (auto& e : entries_)
+    if (e->path == path) return e.get();
+  return nullptr;
+}
+
+const ProfileCache::Entry* ProfileCache::find(const std::string& path) const {
+  for (const auto& e : entries_)
+    if (e->path == path) return e.get();
+  return nullptr;
+}
+
+void ProfileCache::drop(const std::string& path) {
+  auto it = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e->path == path; });
+  if (it == entries_.end()) return;
+  if ((*it)->fd >= 0) fs_->close((*it)->fd);
+  entries_.erase(it);
+}
+
+void ProfileCache::flush(const std::string& path) { drop(path); }
+
+void ProfileCache::flushAll() {
+  for (auto& e : entries_)
+    if (e->fd >= 0) fs_->close(e->fd);
+  entries_.clear();
+}
+
+std::size_t ProfileCache::memoryUsage(const std::string& path) const {
+  const Entry* e = find(path);
+  return e ? sizeof(Entry) + e->path.capacity() + e->document.memoryUsage() : 0;
+}
+
+void ProfileCache::beginConsistentReads() {
+  if (scopeDepth_++ == 0) ++epoch_;
+}
+
+void ProfileCache::endConsistentReads() {
+  if (scopeDepth_ > 0) --scopeDepth_;
+}
+
+ProfileCache::Entry& ProfileCache::store(const std::string& path, IniDocument document, const FileStatus& status,
+                                         int fd, bool trusted) {
+  Entry* e = find(path);
+  if (!e) {
+    if (entries_.size() >= kMaxEntries) {
+      auto oldest = std::min_element(entries_.begin(), entries_.end(),
+                                     [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; });
+      if ((*oldest)->fd >= 0) fs_->close((*oldest)->fd);
+      entries_.erase(oldest);
+    }
+    entries_.push_back(std::make_unique<Entry>());
+    e = entries_.back().get();
+    e->path = path;
+  }
+  if (e->fd >= 0 && e->fd != fd) fs_->close(e->fd);
+  e->document = std::move(document);
+  e->status = status;
+  e->fd = fd;
+  e->trusted = trusted;
+  e->checkedEpoch = epoch_;
+  e->lastUse = ++useCounter_;
+  return *e;
+}
+
+bool ProfileCache::settled(const FileStatus& status, std::int64_t readAtNs) const {
+  const bool coarse = status.modifiedNs % 1'000'000'000 == 0 && status.changedNs % 1'000'000'000 == 0;
+  const std::int64_t window = coarse ? kCoarseWindowNs : kFineWindowNs;
+  return status.modifiedNs < readAtNs - window && status.changedNs < readAtNs - window;
+}
+
+bool ProfileCache::readAll(int fd, const FileStatus& status, std::string& bytes) {
+  if (status.size < 0 || static_cast<std::size_t>(status.size) > IniDocument::kMaxBytes) return false;
+  bytes.assign(static_cast<std::size_t>(status.size) + 1, '\0');
+  std::size_t done = 0;
+  for (;;) {
+    if (done == bytes.size()) {
+      if (bytes.size() > IniDocument::kMaxBytes) return false;  // grew while being read
+      bytes.resize(bytes.size() * 2);
+    }
+    const long n = fs_->readAt(fd, bytes.data() + done, bytes.size() - done, static_cast<std::int64_t>(done));
+    if (n < 0) return false;
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  if (done > IniDocument::kMaxBytes) return false;
+  bytes.resize(done);
+  return true;
+}
+
+ProfileCache::Entry* ProfileCache::load(const std::string& path) {
+  const std::int64_t readAt = fs_->nowNs();
+  const int fd = fs_->open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
+  if (fd < 0) {
+    drop(path);
+    return nullptr;
+  }
+  // A shared lock keeps an in-place rewrite by another process from being read half done.
+  const bool locked = fs_->lock(fd, LockMode::Shared) == 0;
+  FileStatus st;
+  std::string bytes;
+  const bool ok = fs_->fstat(fd, st) == 0 && st.type == FileType::Regular && readAll(fd, st, bytes);
+  if (locked) (void)fs_->lock(fd, LockMode::Unlock);
+  if (!ok) {
+    fs_->close(fd);
+    drop(path);
+    return nullptr;
+  }
+  return &store(path, IniDocument(std::move(bytes)), st, fd, caching_ && settled(st, readAt));
+}
+
+const IniDocument* ProfileCache::read(const std::string& path) {
+  Entry* e = find(path);
+  if (e && caching_ && scopeDepth_ > 0 && e->checkedEpoch == epoch_) {
+    e->lastUse = ++useCounter_;
+    return &e->document;
+  }
+  FileStatus st;
+  if (fs_->stat(path, st) != 0 || st.type != FileType::Regular) {
+    drop(path);
+    return nullptr;
+  }
+  if (e && e->trusted && sameStamp(e->status, st)) {
+    e->checkedEpoch = epoch_;
+    e->lastUse = ++useCounter_;
+    return &e->document;
+  }
+  Entry* loaded = load(path);
+  return loaded ? &loaded->document : nullptr;
+}
+
+WriteResult ProfileCache::modify(const std::string& path, const Planner& plan, bool createMissing) {
+  FileSystem& fs = *fs_;
+  const std::string target = followLinks(fs, path);
+
+  // Open and lock the file that is at the name once the lock is held.
+  int fd = -1;
+  bool created = false;
+  FileStatus locked;
+  const std::int64_t deadline = fs.nowNs() + kLockPatienceNs;
+  for (int attempt = 0;; ++attempt) {
+    // Another writer that keeps replacing the file can win the race to its
+    // new inode many times in a row; give up only after a long while.
+    if (attempt > 0 && fs.nowNs() > deadline) return WriteResult::Failed;
+    created = false;
+    fd = fs.open(target, O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
+    if (fd == -ENOENT) {
+      if (!createMissing) return WriteResult::Unchanged;
+      fd = fs.open(target, O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+      if (fd == -EEXIST) continue;
+      created = fd >= 0;
+    }
+    if (fd < 0) return WriteResult::Failed;
+    FileStatus atName;
+    const bool ok = fs.fstat(fd, locked) == 0 && locked.type == FileType::Regular &&
+                    fs.lock(fd, LockMode::Exclusive) == 0;
+    if (ok && fs.stat(target, atName) == 0 && atName.device == locked.device && atName.inode == locked.inode &&
+        fs.fstat(fd, locked) == 0)
+      break;
+    fs.close(fd);
+    if (!ok) {
+      if (created) (void)fs.unlink(target);
+      return WriteResult::Failed;
+    }
+    // Replaced or removed while we waited: lock the file now at the name.
+  }
+
+  bool fdKept = false;  // fd became the copy's own descriptor
+  auto giveUp = [&](WriteResult result, bool disturbed) {
+    if (created || disturbed) {
+      drop(path);  // closes fd when the copy kept it
+      if (!fdKept) fs.close(fd);
+      FileStatus now;
+      if (created && fs.stat(target, now) == 0 && now.inode == locked.inode && now.size == 0)
+        (void)fs.unlink(target);
+    } else if (fdKept) {
+      (void)fs.lock(fd, LockMode::Unlock);
+    } else {
+      fs.close(fd);
+    }
+    return result;
+  };
+
+  Entry* e = find(path);
+  if (!(e && e->trusted && sameStamp(e->status, locked))) {
+    const std::int64_t readAt = fs.nowNs();
+    std::string bytes;
+    if (!readAll(fd, locked, bytes)) return giveUp(WriteResult::Failed, false);
+    e = &store(path, IniDocument(std::move(bytes)), locked, fd, caching_ && settled(locked, readAt));
+    fdKept = true;
+  }
+
+  const std::optional<IniDocument::Splice> splice = plan(e->document);
+  if (!splice) return giveUp(WriteResult::Unchanged, false);
+  const auto pieces = e->document.spliced(*splice);
+  if (pieces[0].size() + pieces[1].size() + pieces[2].size() > IniDocument::kMaxBytes)
+    return giveUp(WriteResult::Failed, false);
+
+  const ReplaceOutcome out = replaceFileContent(fs, target, fd, locked, e->document.bytes(), pieces);
+  if (!out.written) return giveUp(WriteResult::Failed, out.fileDisturbed);
+
+  e->document.adopt(*splice);
+  e->status = out.status;
+  e->checkedEpoch = epoch_;
+  e->lastUse = ++useCounter_;
+  if (out.inPlace) {
+    // Same inode: another in-place change in the same tick could repeat the stamp.
+    e->trusted = false;
+    if (!fdKept) {
+      if (e->fd >= 0) fs.close(e->fd);
+      e->fd = fd;
+    }
+    (void)fs.lock(fd, LockMode::Unlock);
+  } else {
+    // Our own new inode, held open: it changes only by being replaced.
+    e->trusted = caching_ && out.status.type == FileType::Regular;
+    if (e->fd >= 0 && e->fd != fd) fs.close(e->fd);
+    e->fd = out.fd;
+    fs.close(fd);  // releases the lock
+  }
+  return WriteResult::Written;
+}
+
+}  // namespace profile

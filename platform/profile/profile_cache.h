@@ -1,0 +1,105 @@
+// The process's parsed copies of INI files, one per file name, and the locked
+// read-modify-write that every profile write goes through.
+//
+// Reads: a copy is used while one stat() of the file shows the same device,
+// inode, size, mtime and ctime (nanoseconds) as when it was read, so a change
+// by another process is seen at the next call and an unchanged file is not
+// parsed again. A copy read within a short window after the file's last change
+// is not trusted (a second change in the same clock tick could keep every
+// stamp) and is read again until the file is older. The copy keeps the file
+// open, so its inode number cannot be reused for a replacement file. A copy
+// of a file this process has just replaced by rename is trusted at once: an
+// in-place rewrite of that new file by someone else within the same clock
+// tick and keeping its size would go unseen until the file changes again.
+// Inside a
+// ConsistentReads scope a file is checked once and the calls in the scope see
+// one state of it.
+//
+// Writes: the real file (symbolic links followed) is opened read-write and
+// locked exclusively (flock); the lock is re-checked against the name, since
+// another writer may have replaced the file meanwhile; the copy is brought up
+// to date under the lock, edited, and the new bytes replace the file
+// (file_replacer.h). Writers that use this code in several processes lose no
+// update; programs that ignore the lock can still race. The lock is not fair:
+// a writer may wait while another keeps writing, and gives up (Failed) only
+// after 30 seconds without getting it.
+//
+// Single-threaded: no call may run concurrently with another.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/profile/file_system.h"
+#include "platform/profile/ini_document.h"
+
+namespace profile {
+
+enum class WriteResult {
+  Refused,    // bad name or text; the file was not touched
+  Failed,     // the file could not be read, locked or written; it is as it was
+  Unchanged,  // nothing to do (the key or section was not there, the section already was)
+  Written,    // the change is in the file
+};
+
+class ProfileCache {
+ public:
+  using Planner = std::function<std::optional<IniDocument::Splice>(const IniDocument&)>;
+
+  static ProfileCache& instance();
+
+  [[nodiscard]] FileSystem& fileSystem() { return *fs_; }
+  // Drops every copy, then uses fs from now on.
+  void setFileSystem(FileSystem& fs);
+  // Off: every read parses the file again (a baseline for measurements).
+  void setCaching(bool on);
+
+  // The current copy of the file at this absolute path; nullptr when there is
+  // no readable regular file (missing, a folder, unreadable, too large).
+  [[nodiscard]] const IniDocument* read(const std::string& path);
+  // Locked read-modify-write. createMissing: a missing file is created (and
+  // removed again when the write fails); otherwise a missing file is Unchanged.
+  [[nodiscard]] WriteResult modify(const std::string& path, const Planner& plan, bool createMissing);
+
+  void flush(const std::string& path);
+  void flushAll();
+  [[nodiscard]] std::size_t memoryUsage(const std::string& path) const;
+
+  void beginConsistentReads();
+  void endConsistentReads();
+
+  ~ProfileCache();
+
+ private:
+  struct Entry {
+    std::string path;
+    IniDocument document;
+    FileStatus status;
+    int fd = -1;           // keeps the inode alive
+    bool trusted = false;  // the copy is current while the stamp matches
+    std::uint64_t checkedEpoch = 0;
+    std::uint64_t lastUse = 0;
+  };
+
+  ProfileCache();
+  Entry* find(const std::string& path);
+  const Entry* find(const std::string& path) const;
+  void drop(const std::string& path);
+  Entry& store(const std::string& path, IniDocument document, const FileStatus& status, int fd, bool trusted);
+  // Reads the whole file through fd; false on a read error or when too large.
+  [[nodiscard]] bool readAll(int fd, const FileStatus& status, std::string& bytes);
+  [[nodiscard]] bool settled(const FileStatus& status, std::int64_t readAtNs) const;
+  Entry* load(const std::string& path);
+
+  FileSystem* fs_;
+  std::vector<std::unique_ptr<Entry>> entries_;
+  bool caching_ = true;
+  int scopeDepth_ = 0;
+  std::uint64_t epoch_ = 1;
+  std::uint64_t useCounter_ = 0;
+};
+
+}  // namespace profile

@@ -1,0 +1,209 @@
+// Writing INI files: exact bytes after each kind of write, refusals, the
+// parsed copy following changes made by others.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+
+#include "platform/profile/faulty_file_system.h"
+#include "platform/profile/profile.h"
+#include "platform/profile/tests/test_files.h"
+#include "platform/testing/test_support.h"
+
+using namespace profile_test;
+using profile::WriteResult;
+using namespace std::string_literals;
+
+namespace {
+
+class ProfileWrite : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    (void)profile::useFileSystem(profile::posixFileSystem());
+    folder = testing_support::freshDir("write");
+    file = folder + "/w.ini";
+  }
+  std::string folder, file;
+};
+
+enum class Op { Set, RemoveKey, RemoveSection, AddSection, ReplaceSection };
+
+struct EditCase {
+  const char* name;
+  std::optional<std::string> before;  // nullopt: no file
+  Op op;
+  const char* section;
+  const char* key;
+  const char* text;
+  WriteResult result;
+  std::optional<std::string> after;
+};
+
+WriteResult applyEdit(const std::string& file, const EditCase& c) {
+  switch (c.op) {
+    case Op::Set: return profile::writeValue(file, c.section, c.key, c.text);
+    case Op::RemoveKey: return profile::removeValue(file, c.section, c.key);
+    case Op::RemoveSection: return profile::removeSection(file, c.section);
+    case Op::AddSection: return profile::addSection(file, c.section);
+    case Op::ReplaceSection: return profile::replaceSection(file, c.section, {"p=1", "q=2"});
+  }
+  return WriteResult::Failed;
+}
+
+TEST_F(ProfileWrite, EditsTouchOnlyTheirLines) {
+  const EditCase cases[] = {
+      {"value replaced, spacing and CRLF kept", "; c\r\n[A]\r\n k = old \r\nz=1\r\n", Op::Set, "A", "k", "new",
+       WriteResult::Written, "; c\r\n[A]\r\n k = new \r\nz=1\r\n"},
+      {"file's spelling of names kept", "[Alpha]\nKey=1\n", Op::Set, "ALPHA", "key", "2", WriteResult::Written,
+       "[Alpha]\nKey=2\n"},
+      {"new key after the section's last entry, CRLF", "[A]\r\nx=1\r\n\r\n; about B\r\n[B]\r\n", Op::Set, "a", "y",
+       "2", WriteResult::Written, "[A]\r\nx=1\r\ny=2\r\n\r\n; about B\r\n[B]\r\n"},
+      {"new section after a last line without ending", "[A]\nx=1", Op::Set, "B", "k", "v", WriteResult::Written,
+       "[A]\nx=1\n[B]\nk=v\n"},
+      {"new key after a last line without ending", "[A]\nx=1", Op::Set, "A", "k", "v", WriteResult::Written,
+       "[A]\nx=1\nk=v\n"},
+      {"last line without ending keeps having none", "[A]\nx=1", Op::Set, "A", "x", "2", WriteResult::Written,
+       "[A]\nx=2"},
+      {"new file gets LF", std::nullopt, Op::Set, "A", "k", "v", WriteResult::Written, "[A]\nk=v\n"},
+      {"key-less line gets its value", "[A]\nflag\n", Op::Set, "A", "flag", "1", WriteResult::Written,
+       "[A]\nflag=1\n"},
+      {"first of two equal keys changes", "[A]\nk=1\nK=2\n", Op::Set, "A", "k", "3", WriteResult::Written,
+       "[A]\nk=3\nK=2\n"},
+      {"junk and unknown lines kept", "x\n[A]\nbin\0ary\nk=1\n[broken\n"s, Op::Set, "A", "k", "2",
+       WriteResult::Written, "x\n[A]\nbin\0ary\nk=2\n[broken\n"s},
+      {"value written as given", "[A]\n", Op::Set, "A", "k", " \"q\" ", WriteResult::Written, "[A]\nk= \"q\" \n"},
+      {"key removed", "[A]\nx=1\ny=2\n", Op::RemoveKey, "a", "X", nullptr, WriteResult::Written, "[A]\ny=2\n"},
+      {"missing key: nothing to do", "[A]\nx=1\n", Op::RemoveKey, "A", "z", nullptr, WriteResult::Unchanged,
+       "[A]\nx=1\n"},
+      {"missing file stays missing", std::nullopt, Op::RemoveKey, "A", "z", nullptr, WriteResult::Unchanged,
+       std::nullopt},
+      {"section removed, the comment above the next stays", "[A]\nx=1\n; about B\n[B]\ny=2\n", Op::RemoveSection,
+       "a", nullptr, nullptr, WriteResult::Written, "; about B\n[B]\ny=2\n"},
+      {"only the first of equal sections goes", "[A]\nx=1\n[a]\ny=2\n", Op::RemoveSection, "A", nullptr, nullptr,
+       WriteResult::Written, "[a]\ny=2\n"},
+      {"missing section: nothing to do", "[A]\n", Op::RemoveSection, "B", nullptr, nullptr, WriteResult::Unchanged,
+       "[A]\n"},
+      {"empty section added", "[A]\nx=1\n", Op::AddSection, "B.C", nullptr, nullptr, WriteResult::Written,
+       "[A]\nx=1\n[B.C]\n"},
+      {"existing section is not emptied", "[A]\nx=1\n", Op::AddSection, "a", nullptr, nullptr,
+       WriteResult::Unchanged, "[A]\nx=1\n"},
+      {"section content replaced, comment kept", "[A]\nx=1\n;c\ny=2\n[B]\n", Op::ReplaceSection, "A", nullptr,
+       nullptr, WriteResult::Written, "[A]\np=1\nq=2\n;c\n[B]\n"},
+      {"section created by a section write", "[B]\n", Op::ReplaceSection, "A", nullptr, nullptr,
+       WriteResult::Written, "[B]\n[A]\np=1\nq=2\n"},
+  };
+  for (const EditCase& c : cases) {
+    std::filesystem::remove(file);
+    if (c.before) writeFile(file, *c.before);
+    EXPECT_EQ(applyEdit(file, c), c.result) << c.name;
+    if (c.after) {
+      EXPECT_EQ(readFile(file), *c.after) << c.name;
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(file)) << c.name;
+    }
+    EXPECT_EQ(folderEntries(folder).size(), c.after ? 1u : 0u) << c.name << ": no temporary file";
+  }
+}
+
+TEST_F(ProfileWrite, WinApiFormsWriteRemoveAndFlush) {
+  EXPECT_TRUE(WritePrivateProfileStringA("S", "a", "1", file.c_str()));
+  EXPECT_TRUE(WritePrivateProfileStringA("S", "b", "2", file.c_str()));
+  EXPECT_TRUE(WritePrivateProfileStringA("S", "a", nullptr, file.c_str()));
+  EXPECT_TRUE(WritePrivateProfileStringA("S", "gone", nullptr, file.c_str())) << "removing what is not there";
+  EXPECT_TRUE(WritePrivateProfileSectionA("T", "x=1\0y=2\0", file.c_str()));
+  EXPECT_EQ(readFile(file), "[S]\nb=2\n[T]\nx=1\ny=2\n");
+  EXPECT_TRUE(WritePrivateProfileStringA("S", nullptr, nullptr, file.c_str()));
+  EXPECT_EQ(readFile(file), "[T]\nx=1\ny=2\n");
+  EXPECT_TRUE(WritePrivateProfileSectionA("T", "", file.c_str()));
+  EXPECT_EQ(readFile(file), "[T]\n");
+  EXPECT_FALSE(WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str())) << "the flush reports 0";
+  EXPECT_FALSE(WritePrivateProfileStringA(nullptr, "k", "v", file.c_str()));
+  EXPECT_FALSE(WritePrivateProfileStringA("S", "k", "v", nullptr));
+  EXPECT_FALSE(WritePrivateProfileStringA("S", "k", "v", ""));
+}
+
+TEST_F(ProfileWrite, UnsafeNamesAndTextsAreRefused) {
+  const std::string original = "[A]\nk=1\n";
+  writeFile(file, original);
+  struct Case {
+    const char* name;
+    std::string section, key, text;
+  } cases[] = {
+      {"] in section", "a]b", "k", "v"},        {"LF in section", "a\nb", "k", "v"},
+      {"CR in section", "a\rb", "k", "v"},       {"NUL in section", std::string("a\0b", 3), "k", "v"},
+      {"= in key", "A", "a=b", "v"},             {"[ leading key", "A", "[x", "v"},
+      {"; leading key", "A", " ;x", "v"},        {"LF in key", "A", "a\nb", "v"},
+      {"NUL in key", "A", std::string("a\0b", 3), "v"},
+      {"LF in value", "A", "k", "v\n[Evil]\nx=1"}, {"CR in value", "A", "k", "a\rb"},
+      {"NUL in value", "A", "k", std::string("a\0b", 3)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(profile::writeValue(file, c.section, c.key, c.text), WriteResult::Refused) << c.name;
+    EXPECT_EQ(readFile(file), original) << c.name;
+  }
+  EXPECT_FALSE(WritePrivateProfileStringA("A", "k", "x\r\ny=2", file.c_str()));
+  EXPECT_FALSE(WritePrivateProfileStringA("A]", nullptr, nullptr, file.c_str()));
+  EXPECT_FALSE(WritePrivateProfileSectionA("A", "ok=1\0[Evil]\0", file.c_str()));
+  EXPECT_FALSE(WritePrivateProfileSectionA("A", "a=1\rb=2\0", file.c_str()));
+  EXPECT_EQ(readFile(file), original);
+}
+
+// Another program changes the file: the next call sees it, however it changed.
+TEST_F(ProfileWrite, ParsedCopyFollowsChangesByOthers) {
+  writeFile(file, "[A]\nk=1\n");
+  settle();
+  EXPECT_EQ(value(file, "A", "k"), "1");
+  EXPECT_EQ(value(file, "A", "k"), "1");
+
+  // Replaced by rename, same size.
+  writeFile(folder + "/next", "[A]\nk=2\n");
+  std::filesystem::rename(folder + "/next", file);
+  EXPECT_EQ(value(file, "A", "k"), "2");
+
+  // Rewritten in place, same size, then its mtime put back: ctime still moves.
+  settle();
+  EXPECT_EQ(value(file, "A", "k"), "2");
+  struct stat before {};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  writeFile(file, "[A]\nk=3\n");
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  EXPECT_EQ(value(file, "A", "k"), "3");
+
+  // Our own write, then an in-place change right away (inside the racy window).
+  EXPECT_TRUE(WritePrivateProfileStringA("A", "k", "4", file.c_str()));
+  writeFile(file, "[A]\nk=5\n");
+  EXPECT_EQ(value(file, "A", "k"), "5");
+
+  std::filesystem::remove(file);
+  EXPECT_EQ(value(file, "A", "k"), "<none>");
+}
+
+TEST_F(ProfileWrite, UnchangedFileCostsOneStatPerCall) {
+  writeFile(file, "[A]\nk=1\n");
+  settle();
+  profile::FaultyFileSystem counting;
+  profile::ScopedFileSystem scoped(counting);
+  EXPECT_EQ(value(file, "A", "k"), "1");  // parses
+  counting.resetCounts();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(value(file, "A", "k"), "1");
+  EXPECT_EQ(counting.calls(profile::FileOperation::Stat), 5);
+  EXPECT_EQ(counting.calls(profile::FileOperation::Open), 0);
+  EXPECT_EQ(counting.calls(profile::FileOperation::Read), 0);
+
+  counting.resetCounts();
+  {
+    profile::ConsistentReads once;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(value(file, "A", "k"), "1");
+    EXPECT_TRUE(WritePrivateProfileStringA("A", "k", "2", file.c_str()));
+    EXPECT_EQ(value(file, "A", "k"), "2") << "a write inside the scope is seen";
+  }
+  EXPECT_EQ(counting.calls(profile::FileOperation::Read), 0) << "the copy is reused by the write";
+  EXPECT_LE(counting.calls(profile::FileOperation::Stat), 2);
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+#include "platform/ui/date_time_picker.h"
+
+#include <cctype>
+
+#include <QDateEdit>
+#include <QTimeEdit>
+
+#include "platform/ui/scoped_flag.h"
+
+namespace ui {
+namespace {
+
+bool startsWithNoCase(std::string_view text, size_t at, std::string_view word) {
+  if (text.size() - at < word.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[at + i])) != word[i]) return false;
+  return true;
+}
+
+bool hasMarker(std::string_view format) {
+  for (size_t i = 0; i < format.size(); ++i)
+    if (startsWithNoCase(format, i, "ampm") || startsWithNoCase(format, i, "am/pm") ||
+        startsWithNoCase(format, i, "a/p"))
+      return true;
+  return false;
+}
+
+// Collects literal text and writes it quoted, as Qt formats want it.
+class FormatWriter {
+ public:
+  void literal(std::string_view text) { pending_ += toQString(text); }
+  void field(const char* qtField) {
+    flush();
+    out_ += QLatin1String(qtField);
+  }
+  QString finish() {
+    flush();
+    return out_;
+  }
+
+ private:
+  void flush() {
+    if (pending_.isEmpty()) return;
+    QString quoted = pending_;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    out_ += QLatin1Char('\'') + quoted + QLatin1Char('\'');
+    pending_.clear();
+  }
+  QString out_;
+  QString pending_;
+};
+
+}  // namespace
+
+QString qtDisplayFormat(std::string_view format, std::string_view dateSeparator,
+                        std::string_view timeSeparator) {
+  const bool twelveHour = hasMarker(format);
+  FormatWriter out;
+  size_t i = 0;
+  while (i < format.size()) {
+    const char c = format[i];
+    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (c == '"' || c == '\'') {
+      const size_t close = format.find(c, i + 1);
+      const size_t end = close == std::string_view::npos ? format.size() : close;
+      out.literal(format.substr(i + 1, end - i - 1));
+      i = end == format.size() ? end : end + 1;
+      continue;
+    }
+    if (startsWithNoCase(format, i, "ampm")) {
+      out.field("AP");
+      i += 4;
+      continue;
+    }
+    if (startsWithNoCase(format, i, "am/pm") || startsWithNoCase(format, i, "a/p")) {
+      const bool upper = std::isupper(static_cast<unsigned char>(c)) != 0;
+      out.field(upper ? "AP" : "ap");
+      i += startsWithNoCase(format, i, "am/pm") ? 5 : 3;
+      continue;
+    }
+    if (c == '/') {
+      out.literal(dateSeparator);
+      ++i;
+      continue;
+    }
+    if (c == ':') {
+      out.literal(timeSeparator);
+      ++i;
+      continue;
+    }
+    size_t run = 1;
+    while (i + run < format.size() &&
+           std::tolower(static_cast<unsigned char>(format[i + run])) == lower)
+      ++run;
+    const char* field = nullptr;
+    switch (lower) {
+      case 'd': field = run == 1 ? "d" : run == 2 ? "dd" : nullptr; break;
+      case 'm': field = run == 1 ? "M" : run == 2 ? "MM" : nullptr; break;
+      case 'y': field = run <= 2 ? "yy" : run <= 4 ? "yyyy" : nullptr; break;
+      case 'h':
+        field = run == 1 ? (twelveHour ? "h" : "H") : run == 2 ? (twelveHour ? "hh" : "HH") : nullptr;
+        break;
+      case 'n': field = run == 1 ? "m" : run == 2 ? "mm" : nullptr; break;
+      case 's': field = run == 1 ? "s" : run == 2 ? "ss" : nullptr; break;
+      case 'z': field = run == 1 ? "z" : run == 3 ? "zzz" : nullptr; break;
+      default: break;
+    }
+    if (field)
+      out.field(field);
+    else
+      out.literal(format.substr(i, run));
+    i += run;
+  }
+  return out.finish();
+}
+
+DatePicker::DatePicker(QWidget* parent) : Control(parent, new QDateEdit) {
+  QDateEdit* edit = dateEdit();
+  edit->setCalendarPopup(true);
+  edit->setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
+  edit->setDate(QDate(2000, 1, 1));
+  QObject::connect(edit, &QDateEdit::dateChanged, this, [this] {
+    if (!fromCode_) sendNotify(DTN_DATETIMECHANGE);
+  });
+}
+
+QDateEdit* DatePicker::dateEdit() const { return static_cast<QDateEdit*>(widget()); }
+
+void DatePicker::setDisplayFormat(std::string_view format, std::string_view dateSeparator) {
+  ScopedFlag guard(fromCode_);
+  dateEdit()->setDisplayFormat(qtDisplayFormat(format, dateSeparator, ":"));
+}
+
+CalendarDate DatePicker::date() const {
+  const QDate d = dateEdit()->date();
+  return {d.year(), d.month(), d.day()};
+}
+
+bool DatePicker::setDate(const CalendarDate& date) {
+  const QDate d(date.year, date.month, date.day);
+  if (!d.isValid() || d < dateEdit()->minimumDate() || d > dateEdit()->maximumDate()) return false;
+  ScopedFlag guard(fromCode_);
+  dateEdit()->setDate(d);
+  return true;
+}
+
+std::string DatePicker::windowText() const { return fromQString(dateEdit()->text()); }
+
+TimePicker::TimePicker(QWidget* parent) : Control(parent, new QTimeEdit) {
+  timeEdit()->setTime(QTime(0, 0, 0));
+  QObject::connect(timeEdit(), &QTimeEdit::timeChanged, this, [this] {
+    if (!fromCode_) sendNotify(DTN_DATETIMECHANGE);
+  });
+}
+
+QTimeEdit* TimePicker::timeEdit() const { return static_cast<QTimeEdit*>(widget()); }
+
+void TimePicker::setDisplayFormat(std::string_view format, std::string_view timeSeparator) {
+  ScopedFlag guard(fromCode_);
+  timeEdit()->setDisplayFormat(qtDisplayFormat(format, "/", timeSeparator));
+}
+
+TimeOfDay TimePicker::time() const {
+  const QTime t = timeEdit()->time();
+  return {t.hour(), t.minute(), t.second()};
+}
+
+bool TimePicker::setTime(const TimeOfDay& time) {
+  if (!QTime::isValid(time.hour, time.minute, time.second, 0)) return false;
+  ScopedFlag guard(fromCode_);
+  timeEdit()->setTime(QTime(time.hour, time.minute, time.second));
+  return true;
+}
+
+std::string TimePicker::windowText() const { return fromQString(timeEdit()->text()); }
+
+}  // namespace ui

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "platform/ui/edit.h"
+#include "platform/ui/image_list.h"
+#include "platform/ui/tests/recording_dialog.h"
+#include "platform/ui/tree_view.h"
+
+using ui::TreeItemId;
+using ui_test::Received;
+
+namespace {
+
+constexpr int kTree = 203;
+constexpr int kEdit = 204;
+
+ui::DialogTemplate treeTemplate() {
+  using namespace ui;
+  DialogTemplate t;
+  t.style = WS_POPUP | WS_VISIBLE | WS_CAPTION;
+  t.cx = 200;
+  t.cy = 160;
+  t.items = {
+      {ControlClass::TreeView, kTree, "Tree1", {5, 5, 120, 140},
+       WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES |
+           TVS_LINESATROOT | TVS_SHOWSELALWAYS},
+      {ControlClass::Edit, kEdit, "", {130, 5, 60, 14}, WS_CHILD | WS_VISIBLE | WS_TABSTOP},
+  };
+  return t;
+}
+
+// Items A (with the child B) and C, in a shown, active dialog.
+class TreeViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dialog.create(treeTemplate()));
+    tree = dialog.itemAs<ui::TreeView>(kTree);
+    ASSERT_NE(tree, nullptr);
+    a = tree->insertItem(ui::TreeView::kRoot, "A", 0, 1);
+    b = tree->insertItem(a, "B", 2, 3);
+    c = tree->insertItem(ui::TreeView::kRoot, "C", 0, 1);
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    tree->treeWidget()->setFocus();
+    dialog.received.clear();
+  }
+
+  QWidget* viewport() { return tree->treeWidget()->viewport(); }
+  void click(TreeItemId item, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseClick(viewport(), button, {}, tree->itemRect(item).center());
+  }
+  // Only the tree's notifications, without focus changes.
+  std::vector<Received> treeNotes() const {
+    std::vector<Received> out;
+    for (const Received& r : dialog.received)
+      if (r.id == kTree && r.code != NM_SETFOCUS) out.push_back(r);
+    return out;
+  }
+
+  ui_test::RecordingDialog dialog;
+  ui::TreeView* tree = nullptr;
+  TreeItemId a = 0, b = 0, c = 0;
+};
+
+}  // namespace
+
+TEST_F(TreeViewTest, ItemsKeepInsertionOrderUnderTheirParent) {
+  const TreeItemId first = tree->insertItem(ui::TreeView::kRoot, "first", 0, 1, ui::TreeView::InsertAt::First);
+  EXPECT_EQ(tree->children(ui::TreeView::kRoot), (std::vector<TreeItemId>{first, a, c}));
+  EXPECT_EQ(tree->children(a), (std::vector<TreeItemId>{b}));
+  EXPECT_EQ(tree->parentItem(b), a);
+  EXPECT_EQ(tree->itemText(b), "B");
+  EXPECT_EQ(tree->itemImages(b), (ui::TreeView::Images{2, 3}));
+  EXPECT_EQ(tree->insertItem(9999, "orphan"), 0u) << "no such parent";
+  EXPECT_EQ(tree->count(), 4);
+}
+
+TEST_F(TreeViewTest, AMouseClickIsReportedBeforeTheSelectionChangeItCauses) {
+  click(c);
+  auto notes = treeNotes();
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0].code, NM_CLICK);
+  EXPECT_EQ(notes[1].code, TVN_SELCHANGED);
+  EXPECT_EQ(notes[1].action, TVC_BYMOUSE);
+  EXPECT_EQ(notes[1].oldValue, 0u);
+  EXPECT_EQ(notes[1].newValue, c);
+  EXPECT_EQ(tree->selectedItem(), c);
+}
+
+TEST_F(TreeViewTest, AClickOnTheSelectedItemOnEmptySpaceOrOnAnExpandButtonChangesNoSelection) {
+  click(c);
+  dialog.received.clear();
+  click(c);
+  QTest::mouseClick(viewport(), Qt::LeftButton, {}, QPoint(60, viewport()->height() - 5));
+  const QRect row = tree->itemRect(a);
+  const int indent = tree->treeWidget()->indentation();
+  QTest::mouseClick(viewport(), Qt::LeftButton, {}, QPoint(row.left() - indent / 2, row.center().y()));
+  EXPECT_EQ(dialog.codes(), (std::vector<UINT>{NM_CLICK, NM_CLICK, NM_CLICK}));
+  EXPECT_EQ(tree->selectedItem(), c);
+  EXPECT_TRUE(tree->isExpanded(a)) << "the expand button opened A";
+}
+
+TEST_F(TreeViewTest, KeyboardSelectionIsReportedAsByKeyboardAfterTheKeyDown) {
+  click(a);
+  dialog.received.clear();
+  QTest::keyClick(tree->treeWidget(), Qt::Key_Down);
+  auto notes = treeNotes();
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0].code, TVN_KEYDOWN);
+  EXPECT_EQ(notes[1].code, TVN_SELCHANGED);
+  EXPECT_EQ(notes[1].action, TVC_BYKEYBOARD);
+  EXPECT_EQ(notes[1].oldValue, a);
+  EXPECT_EQ(notes[1].newValue, c) << "B is inside the closed A";
+}
+
+TEST_F(TreeViewTest, FocusLossIsReportedAndAFocusGainSelectsNothing) {
+  dialog.itemAs<ui::Edit>(kEdit)->lineEdit()->setFocus();
+  EXPECT_EQ(treeNotes().size(), 1u);
+  EXPECT_EQ(treeNotes()[0].code, NM_KILLFOCUS);
+  QTest::keyClick(dialog.itemAs<ui::Edit>(kEdit)->lineEdit(), Qt::Key_Backtab);
+  EXPECT_TRUE(tree->treeWidget()->hasFocus());
+  EXPECT_EQ(tree->selectedItem(), 0u);
+}
+
+TEST_F(TreeViewTest, ARightClickSelectsNothing) {
+  click(a);
+  dialog.received.clear();
+  click(c, Qt::RightButton);
+  EXPECT_EQ(dialog.codes(), (std::vector<UINT>{NM_RCLICK}));
+  EXPECT_EQ(tree->selectedItem(), a);
+}
+
+TEST_F(TreeViewTest, ChangesFromCodeAreReportedAsUnknown) {
+  EXPECT_TRUE(tree->selectItem(b));
+  EXPECT_TRUE(tree->isExpanded(a)) << "selecting opens the ancestors";
+  EXPECT_TRUE(tree->selectItem(b)) << "no change, no notification";
+  EXPECT_FALSE(tree->selectItem(9999));
+  tree->deleteItem(a);  // takes the selected B with it
+  EXPECT_FALSE(tree->contains(b));
+  tree->selectItem(c);
+  tree->deleteAllItems();
+  std::vector<std::tuple<UINT, unsigned, unsigned>> seen;
+  for (const Received& r : treeNotes()) {
+    EXPECT_EQ(r.code, TVN_SELCHANGED);
+    EXPECT_EQ(r.action, TVC_UNKNOWN);
+    seen.emplace_back(r.code, r.oldValue, r.newValue);
+  }
+  EXPECT_EQ(seen, (std::vector<std::tuple<UINT, unsigned, unsigned>>{
+                      {TVN_SELCHANGED, 0, b}, {TVN_SELCHANGED, b, 0}, {TVN_SELCHANGED, 0, c},
+                      {TVN_SELCHANGED, c, 0}}));
+  EXPECT_EQ(tree->count(), 0);
+  EXPECT_EQ(tree->insertItem(ui::TreeView::kRoot, "new") > c, true) << "ids are not reused";
+}
+
+TEST_F(TreeViewTest, AHandlerMayReloadTheTreeInsideAClick) {
+  dialog.after = [&](const Received& r) {
+    if (r.code != TVN_SELCHANGED || r.newValue == 0) return;
+    tree->deleteAllItems();
+    tree->insertItem(ui::TreeView::kRoot, "reloaded");
+  };
+  click(c);
+  EXPECT_EQ(tree->count(), 1);
+  EXPECT_EQ(tree->selectedItem(), 0u);
+}
+
+TEST_F(TreeViewTest, ItemsShowTheirPictureAndTheSelectedOneWhenSelected) {
+  QImage strip(4 * 16 + 5, 16, QImage::Format_RGB32);
+  const QColor colours[] = {Qt::red, Qt::blue, Qt::yellow, Qt::cyan};
+  for (int x = 0; x < strip.width(); ++x)
+    for (int y = 0; y < 16; ++y) strip.setPixelColor(x, y, x % 16 < 2 ? QColor(0, 255, 0) : colours[std::min(x / 16, 3)]);
+  const ui::ImageList images = ui::ImageList::fromStrip(strip, 16, QColor(0, 255, 0));
+  ASSERT_EQ(images.count(), 4) << "the narrow rest is dropped";
+  EXPECT_EQ(images.picture(0).toImage().pixelColor(0, 0).alpha(), 0) << "green is transparent";
+  EXPECT_EQ(images.picture(1).toImage().pixelColor(5, 5), QColor(Qt::blue));
+  EXPECT_TRUE(images.picture(4).isNull());
+
+  tree->setImageList(&images);
+  const QIcon icon = tree->treeWidget()->topLevelItem(0)->child(0)->icon(0);  // B: pair 2, 3
+  EXPECT_EQ(icon.pixmap(16, QIcon::Normal).toImage().pixelColor(5, 5), QColor(Qt::yellow));
+  EXPECT_EQ(icon.pixmap(16, QIcon::Selected).toImage().pixelColor(5, 5), QColor(Qt::cyan));
+  tree->setItemImages(c, 17, -1);  // names no picture: shows none
+  EXPECT_TRUE(tree->treeWidget()->topLevelItem(1)->icon(0).isNull());
+}

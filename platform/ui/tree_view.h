@@ -1,0 +1,113 @@
+// A tree view: items with a text and a pair of pictures (normal and
+// selected) from an image list, in insertion order under their parent, one
+// selected item at most, expand buttons.
+//
+// Notifications (WM_NOTIFY to the dialog) come in the original order:
+//   NM_CLICK        a left mouse press anywhere in the tree, reported before
+//                   the selection change it causes (also on an expand
+//                   button, on empty space, on the item already selected);
+//   TVN_SELCHANGED  every change of the selected item, with the action
+//                   TVC_BYMOUSE, TVC_BYKEYBOARD or TVC_UNKNOWN (from code,
+//                   deletion);
+//   NM_DBLCLK, NM_RCLICK (a right press, which selects nothing),
+//   TVN_KEYDOWN (before the key acts), NM_SETFOCUS, NM_KILLFOCUS.
+// Handlers may change or reload the tree.
+#pragma once
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <QRect>
+
+#include "platform/ui/control.h"
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace ui {
+
+class ImageList;
+
+class TreeView : public Control {
+ public:
+  // The parent of the top-level items.
+  static constexpr TreeItemId kRoot = 0;
+  enum class InsertAt { First, Last };
+
+  struct Styles {
+    bool hasButtons = true;
+    bool hasLines = true;
+    bool linesAtRoot = true;
+    bool showSelectionAlways = true;
+  };
+
+  explicit TreeView(QWidget* parent = nullptr);
+  ~TreeView() override;
+
+  void setStyles(const Styles& styles);
+
+  // The pictures the items' image indexes name; not owned, must outlive the
+  // tree (or be replaced first). Null shows no pictures.
+  void setImageList(const ImageList* images);
+
+  // Inserts an item under parent (kRoot for the top level), after its
+  // present children or before them; 0 when parent names no item.
+  TreeItemId insertItem(TreeItemId parent, std::string_view text, int image = -1,
+                        int selectedImage = -1, InsertAt at = InsertAt::Last);
+  // Deletes the item and everything below it; false when it names none.
+  bool deleteItem(TreeItemId item);
+  void deleteAllItems();
+  [[nodiscard]] int count() const { return static_cast<int>(items_.size()); }
+  [[nodiscard]] bool contains(TreeItemId item) const { return find(item) != nullptr; }
+
+  [[nodiscard]] std::string itemText(TreeItemId item) const;
+  bool setItemText(TreeItemId item, std::string_view text);
+  struct Images {
+    int normal = -1;
+    int selected = -1;
+    friend bool operator==(const Images&, const Images&) = default;
+  };
+  [[nodiscard]] Images itemImages(TreeItemId item) const;
+  bool setItemImages(TreeItemId item, int image, int selectedImage);
+
+  [[nodiscard]] TreeItemId parentItem(TreeItemId item) const;
+  // The children of item (kRoot: the top-level items), in order.
+  [[nodiscard]] std::vector<TreeItemId> children(TreeItemId item) const;
+
+  [[nodiscard]] TreeItemId selectedItem() const;
+  // Selects item (0: none), opening its ancestors and scrolling it into
+  // view; a change sends TVN_SELCHANGED with TVC_UNKNOWN. False when item
+  // names none.
+  bool selectItem(TreeItemId item);
+
+  bool expand(TreeItemId item, bool expanded = true);
+  [[nodiscard]] bool isExpanded(TreeItemId item) const;
+
+  // Where the item is drawn, in the viewport's coordinates; empty when it
+  // is not shown (inside a closed parent).
+  [[nodiscard]] QRect itemRect(TreeItemId item) const;
+  // The item at a viewport position, or 0.
+  [[nodiscard]] TreeItemId itemAt(QPoint position) const;
+
+  [[nodiscard]] QTreeWidget* treeWidget() const;
+
+ private:
+  class Widget;
+  friend class Widget;
+
+  [[nodiscard]] QTreeWidgetItem* find(TreeItemId item) const;
+  [[nodiscard]] TreeItemId idOf(const QTreeWidgetItem* item) const;
+  void applyImages(QTreeWidgetItem* item) const;
+  void forget(QTreeWidgetItem* item);
+  void currentChanged(QTreeWidgetItem* now, QTreeWidgetItem* before);
+  void resetCurrent();
+
+  std::unordered_map<TreeItemId, QTreeWidgetItem*> items_;
+  TreeItemId nextId_ = 1;
+  const ImageList* images_ = nullptr;
+  UINT action_ = TVC_UNKNOWN;
+  bool quiet_ = false;
+};
+
+}  // namespace ui

@@ -1,0 +1,114 @@
+#include "tagstore/tests/keyhive_test_support.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "interfaces/keyhive/keyhive_guids.h"
+#include "interfaces/keyhive/keyhive_type_library.h"
+#include "platform/com/connection_point.h"
+#include "platform/testing/test_support.h"
+
+extern char** environ;
+
+namespace keyhive_test {
+namespace {
+
+std::string describe(const VARIANT& v) {
+  com::Variant copy = com::Variant::copyOf(v);
+  std::string text;
+  if (copy.toString(text)) return text;
+  return "?";
+}
+
+}  // namespace
+
+std::string libraryPath() { return testing_support::buildDir() + "/lib/libKeyhive.so"; }
+
+int runRegsvr(const std::vector<std::string>& arguments, std::string* errorOutput) {
+  const std::string tool = testing_support::buildDir() + "/bin/regsvr";
+  const std::string errors = testing_support::tempDir() + "/regsvr-stderr.txt";
+  std::vector<std::string> args{tool};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  if (errorOutput) {
+    std::ifstream in(errors);
+    std::stringstream text;
+    text << in.rdbuf();
+    *errorOutput = text.str();
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+HRESULT EventSink::GetTypeInfoCount(UINT* count) {
+  *count = 0;
+  return S_OK;
+}
+HRESULT EventSink::GetTypeInfo(UINT, LCID, ITypeInfo**) { return E_NOTIMPL; }
+HRESULT EventSink::GetIDsOfNames(const IID&, LPOLESTR*, UINT, LCID, DISPID*) { return E_NOTIMPL; }
+
+HRESULT EventSink::Invoke(DISPID member, const IID&, LCID, WORD flags, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
+                          UINT*) {
+  const com::MemberDescription* event = keyhive::eventInterface().anyWithId(member);
+  std::string line = event ? event->name : "Unknown" + std::to_string(member);
+  if (flags != DISPATCH_METHOD) line += "!flags";
+  line += "(";
+  for (UINT i = params ? params->cArgs : 0; i > 0; --i) {
+    line += describe(params->rgvarg[i - 1]);
+    if (i > 1) line += ", ";
+  }
+  log.push_back(line + ")");
+  return S_OK;
+}
+
+DWORD connect(IDispatch* control, IDispatch* sink) {
+  auto container = com::queryInterface<IConnectionPointContainer>(control);
+  if (!container) return 0;
+  com::ComPtr<IConnectionPoint> point;
+  if (FAILED(container->FindConnectionPoint(keyhive::DIID__DKeyhiveEvents, point.put()))) return 0;
+  DWORD cookie = 0;
+  if (FAILED(point->Advise(sink, &cookie))) return 0;
+  return cookie;
+}
+
+DISPID idOfName(IDispatch* object, const std::string& name) {
+  std::u16string wide = com::utf8ToUtf16(name);
+  LPOLESTR names[] = {wide.data()};
+  DISPID id = DISPID_UNKNOWN;
+  if (FAILED(object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id))) return DISPID_UNKNOWN;
+  return id;
+}
+
+HRESULT getByName(IDispatch* object, const std::string& name, com::Variant& value) {
+  value.clear();
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  return object->Invoke(idOfName(object, name), IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none,
+                        value.ptr(), nullptr, nullptr);
+}
+
+HRESULT putByName(IDispatch* object, const std::string& name, const com::Variant& value) {
+  com::Variant argument(value);
+  DISPID named = DISPID_PROPERTYPUT;
+  DISPPARAMS params{argument.ptr(), &named, 1, 1};
+  return object->Invoke(idOfName(object, name), IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params,
+                        nullptr, nullptr, nullptr);
+}
+
+}  // namespace keyhive_test

@@ -1,0 +1,193 @@
+// Writes of the tag store: what reaches the file and which message each
+// successful change posts; refusals post nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/profile/faulty_file_system.h"
+#include "platform/profile/profile.h"
+#include "platform/testing/test_support.h"
+#include "tagstore/tag_store.h"
+#include "tagstore/tests/recording_owner.h"
+
+namespace {
+
+class TagStoreWrite : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    (void)profile::useFileSystem(profile::posixFileSystem());
+    folder = testing_support::freshDir("store-write");
+    owner.file = folder + "/tags.ini";
+  }
+  void fixture(const std::string& bytes) { std::ofstream(owner.file, std::ios::binary) << bytes; }
+  std::string contents() {
+    std::ifstream in(owner.file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  void expectPosted(std::size_t index, unsigned message, const char* path, const char* oldValue,
+                    const char* newValue, long lParam) {
+    ASSERT_LT(index, owner.posted.size());
+    const PostedEvent& e = owner.posted[index];
+    EXPECT_EQ(e.message, message) << index;
+    EXPECT_EQ(e.record.path, path) << index;
+    EXPECT_EQ(e.record.oldValue, oldValue) << index;
+    EXPECT_EQ(e.record.newValue, newValue) << index;
+    EXPECT_EQ(e.lParam, lParam) << index;
+  }
+
+  std::string folder;
+  RecordingOwner owner;
+  CTagStore store {owner};
+};
+
+TEST_F(TagStoreWrite, SetMethodsPostAddedThenChanged) {
+  EXPECT_TRUE(store.SetString("N.t", "v1"));  // creates the file and the node
+  EXPECT_TRUE(store.SetString("N.t", "v2"));
+  EXPECT_TRUE(store.SetString("N.t", "v2"));
+  EXPECT_TRUE(store.SetString("n.u", "x"));   // the node exists in another spelling
+  EXPECT_EQ(contents(), "[N]\nt=v2\nu=x\n");
+  ASSERT_EQ(owner.posted.size(), 4u);
+  expectPosted(0, WM_TAGADDED, "N.t", "", "v1", 1);
+  expectPosted(1, WM_TAGCHANGED, "N.t", "v1", "v2", 0);
+  expectPosted(2, WM_TAGCHANGED, "N.t", "v2", "v2", 0);
+  expectPosted(3, WM_TAGADDED, "n.u", "", "x", 0);
+  EXPECT_EQ(owner.refreshes, 4);
+}
+
+TEST_F(TagStoreWrite, TypedSetsWriteTheirTexts) {
+  struct Case {
+    const char* name;
+    bool (*set)(CTagStore&);
+    const char* text;
+  } cases[] = {
+      {"true", [](CTagStore& s) { return s.SetBool("T.v", true); }, "TRUE"},
+      {"false", [](CTagStore& s) { return s.SetBool("T.v", false); }, "FALSE"},
+      {"int", [](CTagStore& s) { return s.SetInt("T.v", -2147483647 - 1); }, "-2147483648"},
+      {"float with a big exponent", [](CTagStore& s) { return s.SetFloat("T.v", 1e20f); }, "1e+020"},
+      {"float with a small exponent", [](CTagStore& s) { return s.SetFloat("T.v", 1.5e-5f); }, "1.5e-005"},
+      {"float rounded to six digits", [](CTagStore& s) { return s.SetFloat("T.v", 123456789.0f); }, "1.23457e+008"},
+      {"plain float", [](CTagStore& s) { return s.SetFloat("T.v", 0.1f); }, "0.1"},
+  };
+  // The first write adds the tag in a new node; each later one changes it from the text before.
+  std::string previous;
+  for (const Case& c : cases) {
+    owner.posted.clear();
+    EXPECT_TRUE(c.set(store)) << c.name;
+    EXPECT_EQ(store.GetString("T.v", "<none>"), c.text) << c.name;
+    ASSERT_EQ(owner.posted.size(), 1u) << c.name;
+    const PostedEvent& e = owner.posted[0];
+    EXPECT_EQ(e.message, previous.empty() ? WM_TAGADDED : WM_TAGCHANGED) << c.name;
+    EXPECT_EQ(e.lParam, previous.empty() ? 1 : 0) << c.name;
+    EXPECT_EQ(e.record.path, "T.v") << c.name;
+    EXPECT_EQ(e.record.oldValue, previous) << c.name;
+    EXPECT_EQ(e.record.newValue, c.text) << c.name;
+    previous = c.text;
+  }
+  EXPECT_TRUE(store.SetBool("T.b", false));
+  EXPECT_FALSE(store.GetBool("T.b", true));
+}
+
+TEST_F(TagStoreWrite, RefusedWritesChangeNothingAndPostNothing) {
+  fixture("[A]\nk=1\n[E]\n[E.Child]\n");
+  const std::string before = contents();
+  EXPECT_FALSE(store.SetString("x", "v")) << "no dot";
+  EXPECT_FALSE(store.SetString("A.k:y", "v"));
+  EXPECT_FALSE(store.SetString("A;B.k", "v"));
+  EXPECT_FALSE(store.SetString("A.k", "one\n[Evil]\nx=1"));
+  EXPECT_FALSE(store.SetString("A.k", "cr\rhere"));
+  EXPECT_FALSE(store.SetString(std::string("A.k\0z", 5), "v"));
+  EXPECT_FALSE(store.SetString("A].k", "v"));
+  EXPECT_FALSE(store.SetString("A.=k", "v"));
+  EXPECT_FALSE(store.AddNode("New:Node"));
+  EXPECT_FALSE(store.AddNode("New;Node"));
+  EXPECT_EQ(contents(), before);
+  EXPECT_TRUE(owner.posted.empty());
+  EXPECT_EQ(owner.refreshes, 0);
+}
+
+TEST_F(TagStoreWrite, ExistenceChecksAskForTheKey) {
+  // "Child" is a child node of E, not a key: setting it adds a tag, deleting it removes nothing.
+  fixture("[E]\n[E.Child]\n");
+  EXPECT_TRUE(store.Exists("E.Child"));
+  EXPECT_FALSE(store.DeleteTag("E.Child"));
+  EXPECT_TRUE(store.SetString("E.Child", "v"));
+  ASSERT_EQ(owner.posted.size(), 1u);
+  expectPosted(0, WM_TAGADDED, "E.Child", "", "v", 0);
+}
+
+TEST_F(TagStoreWrite, DeleteTagKeepsTheNode) {
+  fixture("[A]\nk=old\n");
+  EXPECT_TRUE(store.DeleteTag("a.K"));
+  EXPECT_EQ(contents(), "[A]\n");
+  std::string node = "A";
+  EXPECT_TRUE(store.NodeExists(node));
+  EXPECT_FALSE(store.DeleteTag("A.k")) << "already gone";
+  EXPECT_FALSE(store.DeleteTag("A")) << "a node, no tag";
+  ASSERT_EQ(owner.posted.size(), 1u);
+  expectPosted(0, WM_TAGDELETED, "a.K", "old", "", 0);
+  EXPECT_EQ(owner.refreshes, 0) << "the control refreshes when it handles the message";
+}
+
+TEST_F(TagStoreWrite, AddNodeMakesOneEmptySection) {
+  EXPECT_TRUE(store.AddNode("A.B"));  // on a missing file
+  EXPECT_EQ(contents(), "[A.B]\n");
+  EXPECT_FALSE(store.AddNode("A.B"));
+  EXPECT_FALSE(store.AddNode("a")) << "exists through the section below it";
+  EXPECT_EQ(store.Browse("A"), ";B;");
+  EXPECT_EQ(store.Browse("A.B"), "");
+  EXPECT_TRUE(store.SetString("A.C.t", "1"));
+  ASSERT_EQ(owner.posted.size(), 2u);
+  expectPosted(0, WM_NODEADDED, "A.B", "", "", 0);
+  expectPosted(1, WM_TAGADDED, "A.C.t", "", "1", 1);
+  EXPECT_EQ(contents(), "[A.B]\n[A.C]\nt=1\n");
+}
+
+TEST_F(TagStoreWrite, DeleteNodeTakesEverythingBelow) {
+  fixture("[A]\nx=1\n[a.b]\ny=2\n[AB]\nz=3\n[A.B.C]\n");
+  EXPECT_TRUE(store.DeleteNode("A"));
+  EXPECT_EQ(contents(), "[AB]\nz=3\n");
+  EXPECT_FALSE(store.DeleteNode("A"));
+  EXPECT_FALSE(store.DeleteNode("Z"));
+  ASSERT_EQ(owner.posted.size(), 1u);
+  expectPosted(0, WM_NODEDELETED, "A", "", "", 0);
+
+  fixture("[P]\nk=1\n[P.C]\n");
+  EXPECT_TRUE(store.DeleteNode("P.C"));
+  EXPECT_EQ(contents(), "[P]\nk=1\n") << "the parent keeps its section";
+}
+
+TEST_F(TagStoreWrite, ReadOnlyFileRefusesEveryWriteAndPostsNothing) {
+  fixture("[A]\nk=1\n[A.B]\n");
+  const std::string before = contents();
+  profile::FaultyFileSystem faulty;
+  profile::ScopedFileSystem scoped(faulty);
+  faulty.makeReadOnlyFile(owner.file);
+  EXPECT_FALSE(store.SetString("A.k", "2"));
+  EXPECT_FALSE(store.SetString("A.n", "2"));
+  EXPECT_FALSE(store.SetBool("A.k", true));
+  EXPECT_FALSE(store.SetInt("A.k", 3));
+  EXPECT_FALSE(store.SetFloat("A.k", 3.5f));
+  EXPECT_FALSE(store.DeleteTag("A.k"));
+  EXPECT_FALSE(store.AddNode("C"));
+  EXPECT_FALSE(store.DeleteNode("A"));
+  EXPECT_EQ(contents(), before);
+  EXPECT_TRUE(owner.posted.empty());
+  EXPECT_EQ(owner.refreshes, 0);
+  EXPECT_EQ(store.GetString("A.k", ""), "1");
+}
+
+TEST_F(TagStoreWrite, ControlsOnOneFileSeeEachOther) {
+  RecordingOwner otherOwner;
+  otherOwner.file = owner.file;
+  CTagStore other(otherOwner);
+  EXPECT_TRUE(store.SetString("S.k", "1"));
+  EXPECT_EQ(other.GetString("S.k", ""), "1");
+  EXPECT_TRUE(other.SetString("S.k", "2"));
+  EXPECT_EQ(store.GetString("S.k", ""), "2");
+  EXPECT_TRUE(store.SetString("S.k", "3"));
+  expectPosted(1, WM_TAGCHANGED, "S.k", "2", "3", 0);
+}
+
+}  // namespace
