@@ -18,7 +18,11 @@ namespace ui {
 
 Dialog::Dialog(QWidget* parent) : Window(parent) {}
 
-Dialog::~Dialog() = default;
+Dialog::~Dialog() {
+  // The controls go after this object's members (with the widget): they
+  // must not report their end to the lists any more.
+  for (Control* control : controls_) QObject::disconnect(control, nullptr, this, nullptr);
+}
 
 // Building and running --------------------------------------------------------
 

@@ -35,6 +35,8 @@ class TreeView : public Control {
   static constexpr TreeItemId kRoot = 0;
   enum class InsertAt { First, Last };
 
+  // hasButtons with linesAtRoot gives the top-level items expand buttons
+  // too; the lines themselves are left to the style (Qt's draws none).
   struct Styles {
     bool hasButtons = true;
     bool hasLines = true;

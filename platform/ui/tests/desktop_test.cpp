@@ -198,7 +198,7 @@ TEST(RealDesktop, TheOpenFileDialogAddsTheDefaultExtensionAndCancelGivesNothing)
       auto* dialog = qobject_cast<QFileDialog*>(window);
       ASSERT_NE(dialog, nullptr);
       EXPECT_EQ(dialog->nameFilters(), QStringList{"Ini files (*.ini)"});
-      dialog->accept();
+      static_cast<QDialog*>(dialog)->accept();
     });
     EXPECT_EQ(system.openFileName(request), std::optional<std::string>(dir + "/Timekeep.ini"));
   }

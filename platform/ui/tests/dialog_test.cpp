@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "platform/ui/check_box.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/edit.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr int kName = 237;
 constexpr int kPath = 238;
 constexpr int kCount = 239;
+constexpr int kFlag = 240;
 
 // A small modal dialog: a name edit, a count edit, a path label, OK (the
 // default button) and Cancel.
@@ -37,6 +39,7 @@ DialogTemplate nameTemplate() {
       {ControlClass::Button, IDCANCEL, "Cancel", {151, 25, 50, 14}, WS_CHILD | WS_VISIBLE | WS_TABSTOP},
       {ControlClass::Static, kPath, "Static", {33, 10, 108, 8}},
       {ControlClass::Edit, kCount, "", {7, 40, 20, 8}, WS_CHILD | WS_TABSTOP},
+      {ControlClass::Button, kFlag, "Flag", {100, 40, 40, 8}, WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX},
   };
   return t;
 }
@@ -46,6 +49,7 @@ class NameDialog : public ui_test::RecordingDialog {
   std::string name;
   std::string path;
   int count = 0;
+  bool flag = false;
   bool endAtInit = false;
   // Runs inside the modal loop once it has started.
   std::function<void(NameDialog&)> whileOpen;
@@ -73,6 +77,7 @@ class NameDialog : public ui_test::RecordingDialog {
     dx.text(kName, name);
     dx.text(kPath, path);
     dx.number(kCount, count);
+    dx.check(kFlag, flag);
   }
   bool onInitDialog() override {
     ui::Dialog::onInitDialog();
@@ -101,7 +106,10 @@ TEST(TemplateDialog, FirstEditHasTheFocusWithItsTextSelectedAndEnterPressesTheDe
   NameDialog dialog;
   dialog.name = "A.B.";
   dialog.count = 7;
+  dialog.flag = true;
   dialog.whileOpen = [](NameDialog& d) {
+    EXPECT_TRUE(d.itemAs<ui::CheckBox>(kFlag)->isChecked());
+    d.itemAs<ui::CheckBox>(kFlag)->click();
     QLineEdit* edit = d.nameEdit();
     EXPECT_EQ(QApplication::focusWidget(), edit);
     EXPECT_EQ(edit->selectedText(), "A.B.");
@@ -112,6 +120,7 @@ TEST(TemplateDialog, FirstEditHasTheFocusWithItsTextSelectedAndEnterPressesTheDe
   EXPECT_EQ(dialog.name, "C") << "OK reads the controls back";
   EXPECT_EQ(dialog.path, "");
   EXPECT_EQ(dialog.count, 7);
+  EXPECT_FALSE(dialog.flag);
 }
 
 TEST(TemplateDialog, EscapeAndTheCloseBoxCancelWithoutReadingTheControls) {

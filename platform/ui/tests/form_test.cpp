@@ -119,7 +119,9 @@ TEST_F(FormTest, HandlersRunByNameForTheUsersChangesAndEnterPressesOnlyAnEnabled
     QTest::keyClick(nameEdit(), Qt::Key_Return);
     EXPECT_TRUE(form.isModalRunning()) << "OK is disabled";
     QTest::keyClicks(nameEdit(), "x");
-    QTest::keyClick(nameEdit(), Qt::Key_Return);
+    // Enter from an editable combo box reaches the form too.
+    form.setActiveControl(form.component("CommandBox"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   });
   EXPECT_EQ(result, ui::mrOk);
   EXPECT_EQ(calls, (std::vector<std::string>{"FormCreate(frmEditor)", "NameEditChange(NameEdit)",
