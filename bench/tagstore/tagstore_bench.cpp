@@ -60,10 +60,7 @@ double timeOnce(const std::function<void()>& call) {
   return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+double best(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 std::string makeFile(const std::string& path, int sections) {
   std::string bytes;
@@ -158,16 +155,18 @@ void runSize(const std::string& folder, int sections) {
   (void)store.GetString(tags[0], "");
   const std::size_t copyBytes = profile::cachedCopyBytes(owner.file);
 
-  // Disk flushes vary a lot from one moment to the next: the three ways take
-  // turns and the medians are compared.
+  // Disk flushes vary a lot from one moment to the next (other work on the
+  // disk): the three ways take turns and their best times are compared. The
+  // direct rewrites go to a file beside it, so the store's copy stays valid.
+  const std::string beside = owner.file + ".beside";
   std::vector<double> ours, direct, directWithFolder;
   for (int i = 0; i < 31; ++i) {
     ours.push_back(timeOnce([&] { (void)store.SetString(tags[i % 256], "New value " + std::to_string(i)); }));
     const std::string written = readAll(owner.file);
-    direct.push_back(timeOnce([&] { directRewrite(owner.file, written, false); }));
-    directWithFolder.push_back(timeOnce([&] { directRewrite(owner.file, written, true); }));
+    direct.push_back(timeOnce([&] { directRewrite(beside, written, false); }));
+    directWithFolder.push_back(timeOnce([&] { directRewrite(beside, written, true); }));
   }
-  const double set = median(ours), plain = median(direct), withFolder = median(directWithFolder);
+  const double set = best(ours), plain = best(direct), withFolder = best(directWithFolder);
   profile::flushCachedCopy(owner.file);
 
   std::printf("\n%d sections of ten keys, file %zu bytes\n", sections, bytes.size());
@@ -177,7 +176,7 @@ void runSize(const std::string& folder, int sections) {
     std::printf("  %-10s %12.2f %12.2f %10.1f %10.1f %12.2f\n", r.call, r.ours / 1e3, r.naive / 1e3, r.naive / r.ours,
                 r.ours / r.statNs, r.statsPerCall);
   std::printf("  %-10s %12.2f   direct %8.2f us (ours/direct %.2f), with folder flush %8.2f us (ours/direct %.2f)"
-              " [medians]\n",
+              " [best of 31]\n",
               "SetString", set / 1e3, plain / 1e3, set / plain, withFolder / 1e3, set / withFolder);
   std::printf("  one stat() %.3f us; parsed copy %zu bytes = %.2f x the file\n", statNs / 1e3, copyBytes,
               static_cast<double>(copyBytes) / static_cast<double>(bytes.size()));

@@ -25,13 +25,6 @@ int createTemporary(FileSystem& fs, const std::string& target, std::string& name
   return -EEXIST;
 }
 
-void flushFolder(FileSystem& fs, const std::string& folder) {
-  const int fd = fs.open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (fd < 0) return;
-  (void)fs.fsync(fd);  // the rename is done; a failure here only weakens durability
-  fs.close(fd);
-}
-
 std::size_t totalSize(Pieces pieces) {
   std::size_t n = 0;
   for (std::string_view p : pieces) n += p.size();
@@ -61,6 +54,13 @@ ReplaceOutcome rewriteInPlace(FileSystem& fs, int fd, const FileStatus& old, std
 }
 
 }  // namespace
+
+void flushFolder(FileSystem& fs, const std::string& path) {
+  const int fd = fs.open(folderOf(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) return;
+  (void)fs.fsync(fd);
+  fs.close(fd);
+}
 
 std::string folderOf(const std::string& path) {
   const auto slash = path.find_last_of('/');
@@ -106,7 +106,6 @@ ReplaceOutcome replaceFileContent(FileSystem& fs, const std::string& target, int
     if (inPlaceInstead) return rewriteInPlace(fs, fileFd, old, oldBytes, newContent);
     return {};
   }
-  flushFolder(fs, folderOf(target));
   ReplaceOutcome out;
   out.written = true;
   out.fd = fd;

@@ -2,9 +2,11 @@
 //
 // The normal way is atomic: a temporary file is created exclusively in the
 // file's folder, written, given the old file's permissions and owner, flushed
-// to disk, renamed over the file, and the folder is flushed. A crash leaves the
-// old content or the new one, never a mix; on any failure before the rename
-// the temporary file is removed and the file is untouched.
+// to disk and renamed over the file; then the caller flushes the folder
+// (flushFolder), best after closing its descriptors of the old file, so that
+// freeing it is flushed with the rename. A crash leaves the old content or the
+// new one, never a mix; on any failure before the rename the temporary file is
+// removed and the file is untouched.
 //
 // When the folder refuses the temporary file (not writable) or the owner
 // cannot be kept, the file is rewritten in place through the caller's
@@ -42,6 +44,10 @@ using Pieces = std::span<const std::string_view>;
 
 // Writes the pieces from the offset on, retrying short writes.
 [[nodiscard]] int writeAll(FileSystem& fs, int fd, Pieces pieces, std::int64_t offset);
+
+// Flushes the folder that holds path (after a rename in it). A failure only
+// weakens durability: the rename has happened.
+void flushFolder(FileSystem& fs, const std::string& path);
 
 [[nodiscard]] std::string folderOf(const std::string& path);
 

@@ -264,9 +264,11 @@ WriteResult ProfileCache::modify(const std::string& path, const Planner& plan, b
   } else {
     // Our own new inode, held open: it changes only by being replaced.
     e->trusted = caching_ && out.status.type == FileType::Regular;
+    // Closing the old file first lets the folder flush carry its removal too.
     if (e->fd >= 0 && e->fd != fd) fs.close(e->fd);
     e->fd = out.fd;
-    fs.close(fd);  // releases the lock
+    fs.close(fd);  // releases the lock; the new content is already at the name
+    flushFolder(fs, target);
   }
   return WriteResult::Written;
 }

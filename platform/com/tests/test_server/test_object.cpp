@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/ui/message_box.h"
+
 namespace com_test {
 namespace {
 
@@ -12,6 +14,7 @@ const std::string kSource = kTestObjectProgId;
 
 TestObject::TestObject() {
   events_ = &addConnectionPoint(testServerTypeLibrary(), DIID_ITestEvents, kTestEventsLimit);
+  later_.setEnabled(false);
 }
 
 TestObject::~TestObject() = default;
@@ -39,7 +42,9 @@ const com::DispatchTable<TestObject>& TestObject::dispatchTable() {
         .method("Bump", &TestObject::Bump)
         .method("Fail", &TestObject::Fail)
         .method("Fire", &TestObject::Fire)
-        .method("FireKey", &TestObject::FireKey);
+        .method("FireKey", &TestObject::FireKey)
+        .method("FireLater", &TestObject::FireLater)
+        .method("Ask", &TestObject::Ask);
     t.setErrorSource(kSource);
     return t;
   }();
@@ -213,6 +218,25 @@ HRESULT TestObject::FireKey(SHORT key, SHORT* result) {
   const HRESULT hr = events_->fire(DISPID_KeyPressed, &key);
   *result = key;
   return hr;
+}
+
+HRESULT TestObject::FireLater(BSTR text, LONG delay) {
+  if (delay < 0) return E_INVALIDARG;
+  laterText_ = com::Bstr::copyOf(text);
+  later_.setEnabled(false);
+  later_.setInterval(delay > 0 ? static_cast<unsigned>(delay) : 1u);
+  later_.setOnTimer([this] {
+    later_.setEnabled(false);
+    (void)events_->fire(DISPID_Fired, laterText_, calls_);
+  });
+  later_.setEnabled(true);
+  return S_OK;
+}
+
+HRESULT TestObject::Ask(BSTR text, LONG flags, LONG* button) {
+  if (!button) return E_POINTER;
+  *button = ui::MessageBox(0, com::bstrToUtf8(text), kTestObjectTypeName, static_cast<UINT>(flags));
+  return S_OK;
 }
 
 HRESULT TestObject::InterfaceSupportsErrorInfo(const IID& iid) {

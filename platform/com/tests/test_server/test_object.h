@@ -9,6 +9,7 @@
 #include "platform/com/server_module.h"
 #include "platform/com/type_info.h"
 #include "platform/com/tests/test_server/test_server.h"
+#include "platform/ui/timer.h"
 
 namespace com_test {
 
@@ -47,6 +48,8 @@ class TestObject final
   HRESULT Fail(BSTR description, LONG code) override;
   HRESULT Fire(BSTR text, LONG* sinks) override;
   HRESULT FireKey(SHORT key, SHORT* result) override;
+  HRESULT FireLater(BSTR text, LONG delay) override;
+  HRESULT Ask(BSTR text, LONG flags, LONG* button) override;
 
   HRESULT InterfaceSupportsErrorInfo(const IID& iid) override;
 
@@ -62,6 +65,8 @@ class TestObject final
   com::Variant anything_;
   LONG calls_ = 0;
   com::ConnectionPoint* events_ = nullptr;
+  ui::Timer later_;
+  com::Bstr laterText_;
 };
 
 }  // namespace com_test

@@ -20,6 +20,11 @@
 //      number of sinks connected
 //   15 FireKey(Key I2) -> I2: raises KeyPressed(in-out Key) and returns the
 //      key the sinks left
+//   16 FireLater(Text BSTR, Delay I4): raises Fired(Text, CallCount) once,
+//      from the message loop, Delay milliseconds later (a later call replaces
+//      a pending one)
+//   17 Ask(Text BSTR, Flags I4) -> I4: shows a modal message box with the
+//      buttons of Flags (MB_ values) and returns the button pressed
 // ITestEvents (source dispinterface): 1 Fired(Text BSTR, Count I4),
 //   2 KeyPressed(in-out Key I2). The events connection point takes at most
 //   kTestEventsLimit sinks.
@@ -58,6 +63,8 @@ enum TestDispid : DISPID {
   DISPID_Fail = 13,
   DISPID_Fire = 14,
   DISPID_FireKey = 15,
+  DISPID_FireLater = 16,
+  DISPID_Ask = 17,
   DISPID_Fired = 1,
   DISPID_KeyPressed = 2,
 };
@@ -90,6 +97,8 @@ class ITestObject : public IDispatch {
   virtual HRESULT Fail(BSTR description, LONG code) = 0;
   virtual HRESULT Fire(BSTR text, LONG* sinks) = 0;
   virtual HRESULT FireKey(SHORT key, SHORT* result) = 0;
+  virtual HRESULT FireLater(BSTR text, LONG delay) = 0;
+  virtual HRESULT Ask(BSTR text, LONG flags, LONG* button) = 0;
 
  protected:
   ~ITestObject() = default;

@@ -61,6 +61,14 @@ com::InterfaceDescription testObjectInterface() {
   i.members.push_back({.name = "FireKey",
                        .id = DISPID_FireKey,
                        .parameters = {{"Key", VT_I2}, {"Result", VT_I2, ParamOut | ParamRetval}}});
+  i.members.push_back({.name = "FireLater",
+                       .id = DISPID_FireLater,
+                       .parameters = {{"Text", VT_BSTR}, {"Delay", VT_I4}}});
+  i.members.push_back({.name = "Ask",
+                       .id = DISPID_Ask,
+                       .parameters = {{"Text", VT_BSTR},
+                                      {"Flags", VT_I4},
+                                      {"Button", VT_I4, ParamOut | ParamRetval}}});
   return i;
 }
 
