@@ -37,7 +37,10 @@ void Window::destroyWindow() {
   // Then the child windows, parents before their children; a handler may
   // delete some of them on the way.
   QList<QPointer<Window>> children;
-  for (Window* child : findChildren<Window*>()) children.append(child);
+  // Window has no meta-object of its own, so findChildren<Window*> would
+  // return every widget below this one: filter by the real type.
+  for (QWidget* widget : findChildren<QWidget*>())
+    if (auto* child = dynamic_cast<Window*>(widget)) children.append(child);
   for (const QPointer<Window>& child : children) {
     if (child && child->hwnd_ != 0 && !child->destroying_) {
       child->destroying_ = true;
