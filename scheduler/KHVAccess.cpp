@@ -1,0 +1,140 @@
+#include "scheduler/KHVAccess.h"
+
+#include <cstdio>
+
+#include "interfaces/keyhive/keyhive_wrapper.h"
+#include "platform/rtl/date_format.h"
+#include "platform/rtl/date_time.h"
+#include "platform/rtl/text_conversion.h"
+
+namespace KHVAccess {
+namespace {
+
+struct Selection {
+  IDispatch* tagManager = nullptr;  // not owned
+  std::string prefix;
+};
+
+Selection& selection() {
+  static Selection current;
+  return current;
+}
+
+std::string tagPath(const char* tag) { return selection().prefix + "." + tag; }
+
+// A wrapper of the selected control for one call (null when none is selected).
+keyhive::KeyhiveWrapper tagManager() { return keyhive::KeyhiveWrapper(selection().tagManager); }
+
+std::string readText(const char* tag) {
+  keyhive::KeyhiveWrapper keyhive = tagManager();
+  std::string value = keyhive.GetString(tagPath(tag), kMissing);
+  return SUCCEEDED(keyhive.lastResult()) ? value : std::string(kMissing);
+}
+
+void writeText(const char* tag, std::string_view value) { (void)tagManager().SetString(tagPath(tag), value); }
+
+LONG readInteger(const char* tag) { return tagManager().GetInt(tagPath(tag), -1); }
+
+void writeInteger(const char* tag, LONG value) { (void)tagManager().SetInt(tagPath(tag), value); }
+
+bool readBoolean(const char* tag) { return tagManager().GetBool(tagPath(tag), false); }
+
+void writeBoolean(const char* tag, bool value) { (void)tagManager().SetBool(tagPath(tag), value); }
+
+std::string twoDigits(int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d", value);
+  return text;
+}
+
+}  // namespace
+
+std::string EventsNode(std::string_view root) {
+  return root.empty() ? std::string("Events") : std::string(root) + ".Events";
+}
+
+std::string EventNode(std::string_view root, std::string_view name) {
+  return EventsNode(root) + "." + std::string(name);
+}
+
+std::vector<std::string> EventNames(std::string_view listing) {
+  std::vector<std::string> names;
+  std::size_t start = listing.find(';');
+  while (start != std::string_view::npos) {
+    const std::size_t end = listing.find(';', start + 1);
+    if (end == std::string_view::npos) break;  // text after the last ";"
+    if (end > start + 1) names.emplace_back(listing.substr(start + 1, end - start - 1));
+    start = end;
+  }
+  return names;
+}
+
+std::vector<std::string> ListEventNames(IDispatch* keyhive) {
+  keyhive::KeyhiveWrapper control(keyhive);
+  const std::string root = control.Root();
+  if (FAILED(control.lastResult())) return {};
+  return EventNames(control.Browse(EventsNode(root)));
+}
+
+bool EventExists(IDispatch* keyhive, std::string_view name) {
+  keyhive::KeyhiveWrapper control(keyhive);
+  const std::string root = control.Root();
+  if (FAILED(control.lastResult())) return false;
+  return control.Exists(EventNode(root, name));
+}
+
+void SelectEvent(IDispatch* tagManager, std::string_view prefix) {
+  selection().tagManager = tagManager;
+  selection().prefix = std::string(prefix);
+}
+
+IDispatch* CurrentTagManager() { return selection().tagManager; }
+
+const std::string& CurrentPrefix() { return selection().prefix; }
+
+void ReleaseTagManager(IDispatch* tagManager) {
+  if (tagManager && selection().tagManager == tagManager) selection().tagManager = nullptr;
+}
+
+std::string ReadCaption() { return readText(kCaption); }
+void WriteCaption(std::string_view value) { writeText(kCaption, value); }
+std::string ReadCommand() { return readText(kCommand); }
+void WriteCommand(std::string_view value) { writeText(kCommand, value); }
+LONG ReadFrequency() { return readInteger(kFrequency); }
+void WriteFrequency(LONG value) { writeInteger(kFrequency, value); }
+bool ReadReadOnly() { return readBoolean(kReadOnly); }
+void WriteReadOnly(bool value) { writeBoolean(kReadOnly, value); }
+bool ReadPeriodConfigOnly() { return readBoolean(kPeriodConfigOnly); }
+void WritePeriodConfigOnly(bool value) { writeBoolean(kPeriodConfigOnly, value); }
+std::string ReadTime() { return readText(kTime); }
+void WriteTime(std::string_view value) { writeText(kTime, value); }
+LONG ReadOrder() { return readInteger(kOrder); }
+void WriteOrder(LONG value) { writeInteger(kOrder, value); }
+bool ReadEnabled() { return readBoolean(kEnabled); }
+void WriteEnabled(bool value) { writeBoolean(kEnabled, value); }
+LONG ReadPeriod() { return readInteger(kPeriod); }
+void WritePeriod(LONG value) { writeInteger(kPeriod, value); }
+LONG ReadDayOfWeek() { return readInteger(kDayOfWeek); }
+void WriteDayOfWeek(LONG value) { writeInteger(kDayOfWeek, value); }
+LONG ReadDayOfMonth() { return readInteger(kDayOfMonth); }
+void WriteDayOfMonth(LONG value) { writeInteger(kDayOfMonth, value); }
+
+std::string ReadDate() {
+  const std::string day = readText(kDay);
+  const std::string month = readText(kMonth);
+  const std::string year = readText(kYear);
+  if (day == kMissing || month == kMissing || year == kMissing) return {};
+  const int d = rtl::textToInteger(day);
+  const int m = rtl::textToInteger(month);
+  const int y = rtl::textToInteger(year);
+  return rtl::formatShortDate(rtl::encodeDate(y, m, d));
+}
+
+void WriteDate(std::string_view date) {
+  const rtl::CalendarDate parts = rtl::decodeDate(rtl::textToDate(date));
+  writeText(kYear, rtl::integerToText(parts.year));
+  writeText(kMonth, twoDigits(parts.month));
+  writeText(kDay, twoDigits(parts.day));
+}
+
+}  // namespace KHVAccess

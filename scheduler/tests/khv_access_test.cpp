@@ -1,0 +1,291 @@
+// Event tag access through a real Keyhive control on a temporary INI file:
+// the paths, the written forms and read defaults, one call per field, the
+// date tags under two regional settings, the listing and the existence test.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <ostream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "interfaces/keyhive/keyhive_dispids.h"
+#include "interfaces/keyhive/keyhive_guids.h"
+#include "interfaces/keyhive/keyhive_wrapper.h"
+#include "platform/com/object_creation.h"
+#include "platform/control/persist_stream.h"
+#include "platform/rtl/errors.h"
+#include "platform/rtl/regional_settings.h"
+#include "platform/testing/test_support.h"
+#include "scheduler/KHVAccess.h"
+#include "scheduler/tests/scheduler_test_support.h"
+
+namespace {
+
+// Counts the calls that reach the Keyhive control and passes them on.
+class CountingKeyhive final : public com::ComObject<CountingKeyhive, IDispatch> {
+ public:
+  explicit CountingKeyhive(IDispatch* inner) : inner_(inner) {}
+  std::vector<DISPID> calls;
+
+  HRESULT GetTypeInfoCount(UINT* count) override { return inner_->GetTypeInfoCount(count); }
+  HRESULT GetTypeInfo(UINT i, LCID l, ITypeInfo** t) override { return inner_->GetTypeInfo(i, l, t); }
+  HRESULT GetIDsOfNames(const IID& r, LPOLESTR* n, UINT c, LCID l, DISPID* d) override {
+    return inner_->GetIDsOfNames(r, n, c, l, d);
+  }
+  HRESULT Invoke(DISPID id, const IID& r, LCID l, WORD f, DISPPARAMS* p, VARIANT* v, EXCEPINFO* e,
+                 UINT* a) override {
+    calls.push_back(id);
+    return inner_->Invoke(id, r, l, f, p, v, e, a);
+  }
+
+ private:
+  com::ComPtr<IDispatch> inner_;
+};
+
+class KHVAccessTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string errors;
+    ASSERT_EQ(scheduler_test::runRegsvr({scheduler_test::keyhiveLibrary()}, &errors), 0) << errors;
+  }
+
+  void SetUp() override {
+    file_ = testing_support::freshDir(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "/t.ini";
+    ASSERT_EQ(com::createObject(keyhive::CLSID_Keyhive, keyhive_), S_OK);
+    auto persist = keyhive_.query<IPersistStreamInit>();
+    ASSERT_TRUE(persist);
+    ASSERT_EQ(persist->InitNew(), S_OK);
+    keyhive::KeyhiveWrapper(keyhive_.get()).SetIniFile(file_);
+  }
+  void TearDown() override { KHVAccess::ReleaseTagManager(keyhive_.get()); }
+
+  void writeFile(const std::string& text) { std::ofstream(file_) << text; }
+  std::string fileText() const {
+    std::ifstream in(file_);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  void select(const std::string& name, const std::string& root = {}) {
+    KHVAccess::SelectEvent(keyhive_.get(), KHVAccess::EventNode(root, name));
+  }
+
+  std::string file_;
+  com::ComPtr<IDispatch> keyhive_;
+};
+
+TEST(KHVAccessPaths, EventsNodeAndEventNode) {
+  EXPECT_EQ(KHVAccess::EventsNode(""), "Events");
+  EXPECT_EQ(KHVAccess::EventNode("", "Backup"), "Events.Backup");
+  EXPECT_EQ(KHVAccess::EventsNode("Plant"), "Plant.Events");
+  EXPECT_EQ(KHVAccess::EventNode("Plant", "Backup"), "Plant.Events.Backup");
+}
+
+TEST(KHVAccessPaths, EventNamesOfAListing) {
+  struct Row {
+    const char* listing;
+    std::vector<std::string> names;
+  };
+  const Row rows[] = {
+      {";A;B;", {"A", "B"}},
+      {"", {}},
+      {":x:;A;", {"A"}},      // a tag list in front is no name
+      {";;A;;", {"A"}},       // empty runs are no names
+      {"A;B;", {"B"}},        // text before the first ";" is no name
+      {";A;B", {"A"}},        // nor is text after the last
+      {";", {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.listing);
+    EXPECT_EQ(KHVAccess::EventNames(row.listing), row.names);
+  }
+}
+
+TEST_F(KHVAccessTest, WritersPutDownTheirFormsAndReadersReadThemBack) {
+  select("Backup", "Plant");
+  EXPECT_EQ(KHVAccess::CurrentPrefix(), "Plant.Events.Backup");
+  KHVAccess::WriteCaption("Nightly backup");
+  KHVAccess::WriteCommand("backup --all");
+  KHVAccess::WriteFrequency(3);
+  KHVAccess::WriteReadOnly(true);
+  KHVAccess::WritePeriodConfigOnly(false);
+  KHVAccess::WriteTime("30");
+  KHVAccess::WriteOrder(2);
+  KHVAccess::WriteEnabled(true);
+  KHVAccess::WritePeriod(15);
+  KHVAccess::WriteDayOfWeek(7);
+  KHVAccess::WriteDayOfMonth(31);
+  const std::string text = fileText();
+  for (const char* line : {"[Plant.Events.Backup]", "Caption=Nightly backup", "Command=backup --all", "Frequency=3",
+                           "ReadOnly=TRUE", "PeriodConfigOnly=FALSE", "Time=30", "Order=2", "Enabled=TRUE",
+                           "Period=15", "DayOfWeek=7", "DayOfMonth=31"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+
+  EXPECT_EQ(KHVAccess::ReadCaption(), "Nightly backup");
+  EXPECT_EQ(KHVAccess::ReadCommand(), "backup --all");
+  EXPECT_EQ(KHVAccess::ReadFrequency(), 3);
+  EXPECT_TRUE(KHVAccess::ReadReadOnly());
+  EXPECT_FALSE(KHVAccess::ReadPeriodConfigOnly());
+  EXPECT_EQ(KHVAccess::ReadTime(), "30");
+  EXPECT_EQ(KHVAccess::ReadOrder(), 2);
+  EXPECT_TRUE(KHVAccess::ReadEnabled());
+  EXPECT_EQ(KHVAccess::ReadPeriod(), 15);
+  EXPECT_EQ(KHVAccess::ReadDayOfWeek(), 7);
+  EXPECT_EQ(KHVAccess::ReadDayOfMonth(), 31);
+}
+
+TEST_F(KHVAccessTest, MissingAndUnreadableTagsGiveTheReadDefaults) {
+  writeFile("[Events.Backup]\nCaption=\nEnabled=yes\nOrder=first\nReadOnly=1\n");
+  select("Backup");
+  EXPECT_EQ(KHVAccess::ReadCaption(), "") << "an empty caption is no missing caption";
+  EXPECT_EQ(KHVAccess::ReadCommand(), "ERROR");
+  EXPECT_FALSE(KHVAccess::ReadEnabled()) << "a text that is no true value";
+  EXPECT_EQ(KHVAccess::ReadOrder(), -1) << "a text that is no integer";
+  EXPECT_TRUE(KHVAccess::ReadReadOnly());
+  EXPECT_EQ(KHVAccess::ReadFrequency(), -1);
+  EXPECT_FALSE(KHVAccess::ReadPeriodConfigOnly());
+  EXPECT_EQ(KHVAccess::ReadTime(), "ERROR");
+  EXPECT_EQ(KHVAccess::ReadPeriod(), -1);
+  select("Missing");
+  EXPECT_EQ(KHVAccess::ReadCaption(), "ERROR");
+  EXPECT_EQ(KHVAccess::ReadDayOfMonth(), -1);
+}
+
+// Each reader and writer is one call of the control, by its DISPID.
+TEST_F(KHVAccessTest, EachFieldIsOneCall) {
+  auto counting = CountingKeyhive::create(keyhive_.get());
+  KHVAccess::SelectEvent(counting.get(), "Events.Backup");
+  EXPECT_TRUE(counting->calls.empty()) << "selecting calls nothing";
+  struct Row {
+    const char* name;
+    std::function<void()> run;
+    DISPID id;
+  };
+  using namespace keyhive;
+  const Row rows[] = {
+      {"ReadCaption", [] { (void)KHVAccess::ReadCaption(); }, DISPID_GetString},
+      {"WriteCaption", [] { KHVAccess::WriteCaption("c"); }, DISPID_SetString},
+      {"ReadCommand", [] { (void)KHVAccess::ReadCommand(); }, DISPID_GetString},
+      {"WriteCommand", [] { KHVAccess::WriteCommand("c"); }, DISPID_SetString},
+      {"ReadFrequency", [] { (void)KHVAccess::ReadFrequency(); }, DISPID_GetInt},
+      {"WriteFrequency", [] { KHVAccess::WriteFrequency(1); }, DISPID_SetInt},
+      {"ReadReadOnly", [] { (void)KHVAccess::ReadReadOnly(); }, DISPID_GetBool},
+      {"WriteReadOnly", [] { KHVAccess::WriteReadOnly(true); }, DISPID_SetBool},
+      {"ReadPeriodConfigOnly", [] { (void)KHVAccess::ReadPeriodConfigOnly(); }, DISPID_GetBool},
+      {"WritePeriodConfigOnly", [] { KHVAccess::WritePeriodConfigOnly(true); }, DISPID_SetBool},
+      {"ReadTime", [] { (void)KHVAccess::ReadTime(); }, DISPID_GetString},
+      {"WriteTime", [] { KHVAccess::WriteTime("12:00:00"); }, DISPID_SetString},
+      {"ReadOrder", [] { (void)KHVAccess::ReadOrder(); }, DISPID_GetInt},
+      {"WriteOrder", [] { KHVAccess::WriteOrder(1); }, DISPID_SetInt},
+      {"ReadEnabled", [] { (void)KHVAccess::ReadEnabled(); }, DISPID_GetBool},
+      {"WriteEnabled", [] { KHVAccess::WriteEnabled(false); }, DISPID_SetBool},
+      {"ReadPeriod", [] { (void)KHVAccess::ReadPeriod(); }, DISPID_GetInt},
+      {"WritePeriod", [] { KHVAccess::WritePeriod(1); }, DISPID_SetInt},
+      {"ReadDayOfWeek", [] { (void)KHVAccess::ReadDayOfWeek(); }, DISPID_GetInt},
+      {"WriteDayOfWeek", [] { KHVAccess::WriteDayOfWeek(1); }, DISPID_SetInt},
+      {"ReadDayOfMonth", [] { (void)KHVAccess::ReadDayOfMonth(); }, DISPID_GetInt},
+      {"WriteDayOfMonth", [] { KHVAccess::WriteDayOfMonth(1); }, DISPID_SetInt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    counting->calls.clear();
+    row.run();
+    EXPECT_EQ(counting->calls, std::vector<DISPID>{row.id});
+  }
+  KHVAccess::ReleaseTagManager(counting.get());
+}
+
+struct Settings {
+  const char* name;
+  rtl::RegionalSettings value;
+};
+void PrintTo(const Settings& settings, std::ostream* out) { *out << settings.name; }
+
+class KHVAccessDates : public KHVAccessTest, public ::testing::WithParamInterface<Settings> {};
+
+// 5 March 2003: year 2003, month 03, day 05, read back in the short date format.
+TEST_P(KHVAccessDates, WrittenAsThreeTagsAndReadBackInTheShortFormat) {
+  rtl::ScopedRegionalSettings settings(GetParam().value);
+  const std::string date = GetParam().value.dateSeparator == "." ? "05.03.2003" : "03/05/2003";
+  select("Once");
+  KHVAccess::WriteDate(date);
+  const std::string text = fileText();
+  const std::size_t year = text.find("Year=2003"), month = text.find("Month=03"), day = text.find("Day=05");
+  ASSERT_NE(year, std::string::npos) << text;
+  ASSERT_NE(month, std::string::npos) << text;
+  ASSERT_NE(day, std::string::npos) << text;
+  EXPECT_TRUE(year < month && month < day) << "written Year, Month, Day";
+  EXPECT_EQ(KHVAccess::ReadDate(), date);
+}
+
+TEST_P(KHVAccessDates, IncompleteAndBrokenDateTags) {
+  rtl::ScopedRegionalSettings settings(GetParam().value);
+  writeFile(
+      "[Events.NoYear]\nDay=05\nMonth=03\n"
+      "[Events.ErrorYear]\nDay=05\nMonth=03\nYear=ERROR\n"
+      "[Events.Letters]\nDay=xy\nMonth=03\nYear=2003\n"
+      "[Events.April31]\nDay=31\nMonth=04\nYear=2003\n");
+  select("NoYear");
+  EXPECT_EQ(KHVAccess::ReadDate(), "");
+  select("ErrorYear");
+  EXPECT_EQ(KHVAccess::ReadDate(), "");
+  select("Letters");
+  try {
+    (void)KHVAccess::ReadDate();
+    ADD_FAILURE() << "no error";
+  } catch (const rtl::ConversionError& e) {
+    EXPECT_EQ(e.message(), "'xy' is not a valid integer value");
+  }
+  select("April31");
+  try {
+    (void)KHVAccess::ReadDate();
+    ADD_FAILURE() << "no error";
+  } catch (const rtl::ConversionError& e) {
+    EXPECT_EQ(e.message(), "Invalid argument to date encode");
+  }
+  // A text that is no date is refused before anything is written.
+  const std::string before = fileText();
+  select("Fresh");
+  try {
+    KHVAccess::WriteDate("31.31.31x");
+    ADD_FAILURE() << "no error";
+  } catch (const rtl::ConversionError& e) {
+    EXPECT_EQ(e.message(), "'31.31.31x' is not a valid date");
+  }
+  EXPECT_EQ(fileText(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoRegionalSettings, KHVAccessDates,
+                         ::testing::Values(Settings{"DayMonthYear", {"dd/mm/yyyy", ".", ":", "hh:nn:ss", "", ""}},
+                                           Settings{"MonthDayYear", {"mm/dd/yyyy", "/", ":", "hh:nn:ss", "AM", "PM"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KHVAccessTest, ListingAndExistence) {
+  keyhive::KeyhiveWrapper control(keyhive_.get());
+  EXPECT_TRUE(KHVAccess::ListEventNames(keyhive_.get()).empty()) << "no file yet";
+  ASSERT_TRUE(control.AddNode("Events.Backup"));
+  ASSERT_TRUE(control.AddNode("Events.Daily"));
+  ASSERT_TRUE(control.AddNode("Plant.Events.Other"));
+  EXPECT_EQ(KHVAccess::ListEventNames(keyhive_.get()), (std::vector<std::string>{"Backup", "Daily"}));
+  for (const char* name : {"Backup", "backup", "BACKUP"}) EXPECT_TRUE(KHVAccess::EventExists(keyhive_.get(), name)) << name;
+  EXPECT_FALSE(KHVAccess::EventExists(keyhive_.get(), "Other"));
+  control.SetRoot("Plant");
+  EXPECT_EQ(KHVAccess::ListEventNames(keyhive_.get()), std::vector<std::string>{"Other"});
+  EXPECT_TRUE(KHVAccess::EventExists(keyhive_.get(), "other"));
+}
+
+TEST_F(KHVAccessTest, AReleasedControlIsNoLongerCalled) {
+  select("Backup");
+  KHVAccess::WriteCaption("kept");
+  KHVAccess::ReleaseTagManager(keyhive_.get());
+  EXPECT_EQ(KHVAccess::CurrentTagManager(), nullptr);
+  EXPECT_EQ(KHVAccess::ReadCaption(), "ERROR");
+  EXPECT_EQ(KHVAccess::ReadOrder(), -1);
+  KHVAccess::WriteCaption("lost");
+  select("Backup");
+  EXPECT_EQ(KHVAccess::ReadCaption(), "kept");
+}
+
+}  // namespace

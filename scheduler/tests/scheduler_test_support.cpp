@@ -1,0 +1,114 @@
+#include "scheduler/tests/scheduler_test_support.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "interfaces/timekeep2/timekeep2_guids.h"
+#include "interfaces/timekeep2/timekeep2_type_library.h"
+#include "platform/com/connection_point.h"
+#include "platform/testing/test_support.h"
+
+extern char** environ;
+
+namespace scheduler_test {
+
+std::string keyhiveLibrary() { return testing_support::buildDir() + "/lib/libKeyhive.so"; }
+std::string schedulerLibrary() { return testing_support::buildDir() + "/lib/libTmkp_2.so"; }
+
+int runRegsvr(const std::vector<std::string>& arguments, std::string* errorOutput) {
+  const std::string tool = testing_support::buildDir() + "/bin/regsvr";
+  const std::string errors = testing_support::tempDir() + "/regsvr-stderr.txt";
+  std::vector<std::string> args{tool};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  if (errorOutput) {
+    std::ifstream in(errors);
+    std::stringstream text;
+    text << in.rdbuf();
+    *errorOutput = text.str();
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+HRESULT EventSink::GetTypeInfoCount(UINT* count) {
+  *count = 0;
+  return S_OK;
+}
+HRESULT EventSink::GetTypeInfo(UINT, LCID, ITypeInfo**) { return E_NOTIMPL; }
+HRESULT EventSink::GetIDsOfNames(const IID&, LPOLESTR*, UINT, LCID, DISPID*) { return E_NOTIMPL; }
+
+HRESULT EventSink::Invoke(DISPID member, const IID&, LCID, WORD flags, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
+                          UINT*) {
+  const com::MemberDescription* event = timekeep2::eventInterface().anyWithId(member);
+  std::string line = event ? event->name : "Unknown" + std::to_string(member);
+  if (flags != DISPATCH_METHOD) line += "!flags";
+  line += "(";
+  for (UINT i = params ? params->cArgs : 0; i > 0; --i) {
+    VARIANT& arg = params->rgvarg[i - 1];
+    if (arg.vt == (VT_BYREF | VT_I2)) {
+      if (keyPress) keyPress(*arg.piVal);
+      line += "&" + std::to_string(*arg.piVal);
+    } else {
+      std::string text;
+      line += com::Variant::copyOf(arg).toString(text) ? text : "?";
+    }
+    if (i > 1) line += ", ";
+  }
+  log.push_back(line + ")");
+  return answer;
+}
+
+namespace {
+
+com::ComPtr<IConnectionPoint> eventPoint(IUnknown* control) {
+  auto container = com::queryInterface<IConnectionPointContainer>(control);
+  com::ComPtr<IConnectionPoint> point;
+  if (container) (void)container->FindConnectionPoint(timekeep2::DIID_ITimekeep2XEvents, point.put());
+  return point;
+}
+
+}  // namespace
+
+HRESULT connect(IUnknown* control, IUnknown* sink, DWORD& cookie) {
+  cookie = 0;
+  auto point = eventPoint(control);
+  return point ? point->Advise(sink, &cookie) : E_NOINTERFACE;
+}
+
+HRESULT disconnect(IUnknown* control, DWORD cookie) {
+  auto point = eventPoint(control);
+  return point ? point->Unadvise(cookie) : E_NOINTERFACE;
+}
+
+HRESULT getProperty(IDispatch* object, DISPID id, com::Variant& value) {
+  value.clear();
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  return object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, value.ptr(), nullptr,
+                        nullptr);
+}
+
+HRESULT putProperty(IDispatch* object, DISPID id, const com::Variant& value) {
+  com::Variant argument(value);
+  DISPID named = DISPID_PROPERTYPUT;
+  DISPPARAMS params{argument.ptr(), &named, 1, 1};
+  return object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr,
+                        nullptr);
+}
+
+}  // namespace scheduler_test
