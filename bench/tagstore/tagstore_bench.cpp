@@ -6,8 +6,9 @@
 //   - stat: one stat() of the file;
 //   - direct (SetString only): writing the same bytes to a temporary file,
 //     flushing it and renaming it over the file (also with the folder flush).
-// Also prints the stat() calls per unchanged-file read and the parsed copy's
-// memory against the file's size.
+// Also prints the stat() calls per unchanged-file read, the parsed copy's
+// memory against the file's size, and the same reads made through the
+// control's IDispatch::Invoke (a Keyhive control created in process).
 // Usage: bench_tagstore [FOLDER]   (default: a new folder under /tmp)
 #include <algorithm>
 #include <chrono>
@@ -26,8 +27,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "interfaces/keyhive/keyhive_wrapper.h"
 #include "platform/profile/faulty_file_system.h"
 #include "platform/profile/profile.h"
+#include "platform/ui/application.h"
+#include "tagstore/keyhive_factories.h"
 #include "tagstore/tag_store.h"
 
 namespace {
@@ -106,6 +110,7 @@ struct Row {
   const char* call;
   double ours, naive, statNs;
   double statsPerCall;
+  double invoke;
 };
 
 void runSize(const std::string& folder, int sections) {
@@ -129,6 +134,22 @@ void runSize(const std::string& folder, int sections) {
   };
   const char* readNames[] = {"GetString", "Exists", "Browse"};
 
+  // The same reads through a control's dispatch interface, BSTR conversions
+  // and argument coercion included.
+  IDispatch* raw = nullptr;
+  if (FAILED(CKeyhiveCtrlFactory::CreateObject(IID_IDispatch, reinterpret_cast<void**>(&raw)))) {
+    std::fprintf(stderr, "cannot create the control\n");
+    std::exit(1);
+  }
+  keyhive::KeyhiveWrapper control(raw);
+  raw->Release();
+  control.SetIniFile(owner.file);
+  const std::function<void(int)> invokes[] = {
+      [&](int i) { (void)control.GetString(tags[i % 256], ""); },
+      [&](int i) { (void)control.Exists(tags[i % 256]); },
+      [&](int i) { (void)control.Browse(nodes[i % 256]); },
+  };
+
   struct stat st {};
   const double statNs = timePerCall([&](int) { (void)::stat(owner.file.c_str(), &st); }, 1000, 0.1);
 
@@ -149,7 +170,8 @@ void runSize(const std::string& folder, int sections) {
     profile::setReadCaching(false);
     const double naive = timePerCall(reads[r], 3, 0.3);
     profile::setReadCaching(true);
-    rows.push_back(Row {readNames[r], ours, naive, statNs, statsPerCall});
+    const double invoke = timePerCall(invokes[r]);
+    rows.push_back(Row {readNames[r], ours, naive, statNs, statsPerCall, invoke});
   }
 
   (void)store.GetString(tags[0], "");
@@ -170,11 +192,11 @@ void runSize(const std::string& folder, int sections) {
   profile::flushCachedCopy(owner.file);
 
   std::printf("\n%d sections of ten keys, file %zu bytes\n", sections, bytes.size());
-  std::printf("  %-10s %12s %12s %10s %10s %12s\n", "call", "ours (us)", "naive (us)", "naive/ours", "ours/stat",
-              "stat()/call");
+  std::printf("  %-10s %12s %12s %10s %10s %12s %12s\n", "call", "ours (us)", "naive (us)", "naive/ours", "ours/stat",
+              "stat()/call", "Invoke (us)");
   for (const Row& r : rows)
-    std::printf("  %-10s %12.2f %12.2f %10.1f %10.1f %12.2f\n", r.call, r.ours / 1e3, r.naive / 1e3, r.naive / r.ours,
-                r.ours / r.statNs, r.statsPerCall);
+    std::printf("  %-10s %12.2f %12.2f %10.1f %10.1f %12.2f %12.2f\n", r.call, r.ours / 1e3, r.naive / 1e3,
+                r.naive / r.ours, r.ours / r.statNs, r.statsPerCall, r.invoke / 1e3);
   std::printf("  %-10s %12.2f   direct %8.2f us (ours/direct %.2f), with folder flush %8.2f us (ours/direct %.2f)"
               " [best of 31]\n",
               "SetString", set / 1e3, plain / 1e3, set / plain, withFolder / 1e3, set / withFolder);
@@ -185,6 +207,7 @@ void runSize(const std::string& folder, int sections) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ui::Application application(argc, argv);
   std::string folder;
   bool made = false;
   if (argc > 1) {
