@@ -1,6 +1,11 @@
 #include "platform/ui/application.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QEventLoop>
@@ -22,6 +27,15 @@ void prepareEnvironment() {
   if (!hasValue("DISPLAY") && !hasValue("WAYLAND_DISPLAY") && !hasValue("QT_QPA_PLATFORM"))
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   if (!std::getenv("QT_ENABLE_HIGHDPI_SCALING")) setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
+  // Without a session's runtime folder (root, CI) Qt warns and guesses one:
+  // give it a private folder of this user's instead.
+  if (!hasValue("XDG_RUNTIME_DIR")) {
+    const std::string folder = "/tmp/timekeep-runtime-" + std::to_string(getuid());
+    struct stat st {};
+    if ((mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) && lstat(folder.c_str(), &st) == 0 &&
+        S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0)
+      setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+  }
 }
 
 }  // namespace
