@@ -7,8 +7,10 @@
 #include "platform/com/object_creation.h"
 #include "platform/control/active_form/active_form_factory.h"
 #include "platform/control/persist_stream.h"
+#include "platform/ui/list_view.h"
 #include "scheduler/KHVAccess.h"
 #include "scheduler/TimekeepResources.h"
+#include "scheduler/TimekeepXAbout.h"
 
 using namespace timekeep2;
 
@@ -93,6 +95,7 @@ control::ActiveFormResource TTimekeep2X::FormResource() const { return timekeep_
 
 void TTimekeep2X::BindHandlers(control::ActiveForm& form) {
   form.bindHandler("btnCloseClick", [this](const ui::FormEvent&) { FireCloseButtonClick(); });
+  form.bindHandler("EventsListViewResize", [this](const ui::FormEvent&) { EventsListViewResized(); });
 }
 
 void TTimekeep2X::CreateComponents() {
@@ -145,6 +148,8 @@ void TTimekeep2X::Initialize() {
   FInitialized = true;
   FCommands.assign(1, ';');  // ";", stored directly
   FRowOrders.emplace();
+  // The list's size as built: the resize handler runs from its first change.
+  FHandledListSize = EventsList().size();
 }
 
 void TTimekeep2X::EventSinkChanged(IDispatch* sink) { FEvents = com::ComPtr<IDispatch>(sink); }
@@ -158,27 +163,6 @@ HRESULT TTimekeep2X::ShowPropertyPages(QWidget*) {
   return pages.empty() ? S_OK : E_NOTIMPL;
 }
 
-void TTimekeep2X::RefreshEvents(const std::string& Mode, const std::string& EventName) {
-  if (!FEventRecs) return;
-  if (Mode == "Init") {
-    FEventRecs->clear();
-  } else if (Mode == "Edit Event") {
-    for (auto it = FEventRecs->rbegin(); it != FEventRecs->rend(); ++it)
-      if ((*it)->Name == EventName) {
-        FEventRecs->erase(std::next(it).base());
-        break;
-      }
-  }
-}
-
-void TTimekeep2X::EventTimerTimer() {
-  if (FBusy || !FEventRecs) return;
-}
-
-void TTimekeep2X::MsTimerTimer() {
-  if (FBusy || !FEventRecs) return;
-}
-
 // --- Raisers.
 
 void TTimekeep2X::FireActivate() { control::raiseEvent(FEvents.get(), DISPID_OnActivate); }
@@ -189,7 +173,14 @@ void TTimekeep2X::FireDeactivate() { control::raiseEvent(FEvents.get(), DISPID_O
 void TTimekeep2X::FirePaint() { control::raiseEvent(FEvents.get(), DISPID_OnPaint); }
 
 void TTimekeep2X::FireDestroy() {
+  // The list's order and check boxes go back to the store first. Nothing can
+  // report a failure at this point: the destruction goes on without it.
+  try {
+    SaveListOrder();
+  } catch (const std::exception&) {
+  }
   // Both timers' walks stop: there is no record list to walk any more.
+  DiscardAllRecords();
   FEventRecs.reset();
   FRowOrders.reset();
   control::raiseEvent(FEvents.get(), DISPID_OnDestroy);
@@ -237,162 +228,9 @@ void TTimekeep2X::checkKeyhive(const char* what) {
   if (FAILED(hr)) throw com::ComError(hr, std::string("The Keyhive control failed ") + what);
 }
 
-HRESULT TTimekeep2X::notAvailable(const char* member) {
-  return com::failWith(E_NOTIMPL, IID_ITimekeep2X, progId(), std::string(member) + " is not available yet");
+HRESULT TTimekeep2X::AboutBox() {
+  return guarded([] { ShowAbout(); });
 }
 
-HRESULT TTimekeep2X::AboutBox() { return notAvailable("AboutBox"); }
-
-HRESULT TTimekeep2X::get_IniFile(BSTR* Value) {
-  if (!Value) return E_POINTER;
-  *Value = nullptr;
-  return guarded([&] {
-    const std::string iniFile = Keyhive.IniFile();
-    checkKeyhive("reading IniFile");
-    *Value = com::bstrFromUtf8(iniFile);
-  });
-}
-
-HRESULT TTimekeep2X::put_IniFile(BSTR Value) {
-  return guarded([&] {
-    Keyhive.SetIniFile(com::bstrToUtf8(Value));
-    checkKeyhive("setting IniFile");
-    RefreshEvents("Init", {});
-  });
-}
-
-HRESULT TTimekeep2X::get_Root(BSTR* Value) {
-  if (!Value) return E_POINTER;
-  *Value = nullptr;
-  return guarded([&] {
-    const std::string root = Keyhive.Root();
-    checkKeyhive("reading Root");
-    *Value = com::bstrFromUtf8(root);
-  });
-}
-
-HRESULT TTimekeep2X::put_Root(BSTR Value) {
-  return guarded([&] {
-    const std::string root = com::bstrToUtf8(Value);
-    const std::string current = Keyhive.Root();
-    checkKeyhive("reading Root");
-    if (root == current) return;
-    Keyhive.SetRoot(root);
-    checkKeyhive("setting Root");
-    RefreshEvents("Init", {});
-  });
-}
-
-HRESULT TTimekeep2X::get_Commands(BSTR* Value) {
-  if (!Value) return E_POINTER;
-  *Value = nullptr;
-  return guarded([&] { *Value = com::bstrFromUtf8(FCommands); });
-}
-
-HRESULT TTimekeep2X::put_Commands(BSTR Value) {
-  return guarded([&] { FCommands = com::bstrToUtf8(Value); });
-}
-
-HRESULT TTimekeep2X::IsScheduledEvent(BSTR, VARIANT_BOOL* Result) {
-  if (Result) *Result = VARIANT_FALSE;
-  return notAvailable("IsScheduledEvent");
-}
-
-HRESULT TTimekeep2X::SetScheduledEvent(BSTR, BSTR, FrequencyEnum, VARIANT, VARIANT, LONG, VARIANT_BOOL,
-                                       VARIANT_BOOL* Result) {
-  if (Result) *Result = VARIANT_FALSE;
-  return notAvailable("SetScheduledEvent");
-}
-
-HRESULT TTimekeep2X::GetScheduledEvent(BSTR, BSTR* Command, FrequencyEnum* Frequency, VARIANT*, VARIANT*,
-                                       LONG* Period, VARIANT_BOOL* Enabled, VARIANT_BOOL* Result) {
-  if (Command) *Command = nullptr;
-  if (Frequency) *Frequency = fqOnce;
-  if (Period) *Period = 0;
-  if (Enabled) *Enabled = VARIANT_FALSE;
-  if (Result) *Result = VARIANT_FALSE;
-  return notAvailable("GetScheduledEvent");
-}
-
-HRESULT TTimekeep2X::DeleteScheduledEvent(BSTR, VARIANT_BOOL* Result) {
-  if (Result) *Result = VARIANT_FALSE;
-  return notAvailable("DeleteScheduledEvent");
-}
-
-HRESULT TTimekeep2X::get_VisibleButtons(VARIANT_BOOL* Value) {
-  if (Value) *Value = VARIANT_FALSE;
-  return notAvailable("VisibleButtons");
-}
-HRESULT TTimekeep2X::put_VisibleButtons(VARIANT_BOOL) { return notAvailable("VisibleButtons"); }
-HRESULT TTimekeep2X::get_EventListColor(OLE_COLOR* Value) {
-  if (Value) *Value = 0;
-  return notAvailable("EventListColor");
-}
-HRESULT TTimekeep2X::put_EventListColor(OLE_COLOR) { return notAvailable("EventListColor"); }
-HRESULT TTimekeep2X::get_EventListFont(IFontDisp** Value) {
-  if (Value) *Value = nullptr;
-  return notAvailable("EventListFont");
-}
-HRESULT TTimekeep2X::put_EventListFont(IFontDisp*) { return notAvailable("EventListFont"); }
-
-HRESULT TTimekeep2X::dispGetEventListFont(IDispatch** Value) {
-  IFontDisp* font = nullptr;
-  const HRESULT hr = get_EventListFont(&font);
-  if (Value) *Value = font;
-  return hr;
-}
-HRESULT TTimekeep2X::dispPutEventListFont(IDispatch* Value) {
-  (void)Value;
-  return notAvailable("EventListFont");
-}
-
-HRESULT TTimekeep2X::Execute(BSTR, VARIANT_BOOL* Result) {
-  if (Result) *Result = VARIANT_FALSE;
-  return notAvailable("Execute");
-}
-HRESULT TTimekeep2X::SetEnable(BSTR, VARIANT_BOOL, VARIANT_BOOL* Result) {
-  if (Result) *Result = VARIANT_FALSE;
-  return notAvailable("SetEnable");
-}
-HRESULT TTimekeep2X::SetReadOnly(BSTR, VARIANT_BOOL, VARIANT_BOOL* Result) {
-  if (Result) *Result = VARIANT_FALSE;
-  return notAvailable("SetReadOnly");
-}
-HRESULT TTimekeep2X::SetPeriodConfigurableOnly(BSTR, VARIANT_BOOL, VARIANT_BOOL* Result) {
-  if (Result) *Result = VARIANT_FALSE;
-  return notAvailable("SetPeriodConfigurableOnly");
-}
-HRESULT TTimekeep2X::GetReadOnly(BSTR, VARIANT_BOOL* Value) {
-  if (Value) *Value = VARIANT_FALSE;
-  return notAvailable("GetReadOnly");
-}
-HRESULT TTimekeep2X::GetPeriodConfigurableOnly(BSTR, VARIANT_BOOL* Value) {
-  if (Value) *Value = VARIANT_FALSE;
-  return notAvailable("GetPeriodConfigurableOnly");
-}
-HRESULT TTimekeep2X::GetEnable(BSTR, VARIANT_BOOL* Value) {
-  if (Value) *Value = VARIANT_FALSE;
-  return notAvailable("GetEnable");
-}
-HRESULT TTimekeep2X::get_NoOfEvents(LONG* Value) {
-  if (Value) *Value = 0;
-  return notAvailable("NoOfEvents");
-}
-HRESULT TTimekeep2X::GetEventNo(LONG, BSTR* EventName, VARIANT_BOOL* Result) {
-  if (EventName) *EventName = nullptr;
-  if (Result) *Result = VARIANT_FALSE;
-  return notAvailable("GetEventNo");
-}
-HRESULT TTimekeep2X::SetCaption(BSTR, BSTR, VARIANT_BOOL* Result) {
-  if (Result) *Result = VARIANT_FALSE;
-  return notAvailable("SetCaption");
-}
-HRESULT TTimekeep2X::GetCaption(BSTR, BSTR* Caption) {
-  if (Caption) *Caption = nullptr;
-  return notAvailable("GetCaption");
-}
-HRESULT TTimekeep2X::get_CloseButton(VARIANT_BOOL* Value) {
-  if (Value) *Value = VARIANT_FALSE;
-  return notAvailable("CloseButton");
-}
-HRESULT TTimekeep2X::put_CloseButton(VARIANT_BOOL) { return notAvailable("CloseButton"); }
+// The properties are in TimekeepProperties.cpp, the event members in
+// TimekeepMembers.cpp and TimekeepFlagMembers.cpp.

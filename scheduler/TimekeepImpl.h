@@ -19,15 +19,17 @@
 // "Timekeep2.Timekeep2X" as source and the message; no OnError is raised for
 // such a failure.
 //
-// The scheduler's IniFile and Root are the hidden Keyhive control's. Members
-// that this build does not provide yet answer E_NOTIMPL with error
-// information. Single-threaded: UI thread only.
+// The scheduler's IniFile and Root are the hidden Keyhive control's.
+// Single-threaded: UI thread only.
 #pragma once
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
+
+#include <QSize>
 
 #include "interfaces/keyhive/keyhive_wrapper.h"
 #include "interfaces/timekeep2/itimekeep2x.h"
@@ -35,6 +37,12 @@
 #include "platform/com/registration.h"
 #include "platform/control/active_form/active_form_control.h"
 #include "platform/ui/timer.h"
+#include "scheduler/EventListFont.h"
+
+namespace ui {
+class Control;
+class ListView;
+}
 
 // The run-time record of one scheduled event.
 struct EventRec {
@@ -112,6 +120,40 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   HRESULT dispGetEventListFont(IDispatch** Value);
   HRESULT dispPutEventListFont(IDispatch* Value);
 
+  // --- The published properties behind the interface members
+  // (TimekeepProperties.cpp). IniFile and Root are the hidden Keyhive
+  // control's; the setters take their steps in order and throw on failure.
+  [[nodiscard]] std::string GetIniFile();
+  void SetIniFile(const std::string& Value);
+  [[nodiscard]] std::string GetRoot();
+  void SetRoot(const std::string& Value);
+  [[nodiscard]] const std::string& GetCommands() const { return FCommands; }
+  void SetCommands(const std::string& Value) { FCommands = Value; }
+  [[nodiscard]] bool GetVisibleButtons() const;
+  void SetVisibleButtons(bool Value);
+  [[nodiscard]] OLE_COLOR GetEventListColor() const { return FEventListColor; }
+  // Throws control::InvalidPropertyValue for a value that is no colour.
+  void SetEventListColor(OLE_COLOR Value);
+  // The OLE font object bound to the list's font.
+  [[nodiscard]] com::OleFont& GetEventListFont();
+  // Copies the attributes of a font object into the list's font.
+  void SetEventListFont(IDispatch* Value);
+  // The number of event nodes; 0 after OnError 0 when no IniFile is set.
+  [[nodiscard]] LONG GetNoOfEvents();
+  [[nodiscard]] bool GetCloseButton() const;
+  void SetCloseButton(bool Value);
+
+  // --- Layout of the list and the side buttons (TimekeepLayout.cpp).
+  // Tops of the side buttons, with or without the Close button's row.
+  void ArrangeButtons(bool CloseShown);
+  // Fits the list's columns to its width.
+  void FitColumns();
+  // The list's resize handler: the width rule, then FitColumns.
+  void EventsListViewResize();
+
+  // Raises OnError with the id's text from the string table (ids 0 to 7).
+  void RaiseError(LONG Id, const std::string& EventName);
+
   // --- Event raisers: each does nothing while no sink is connected.
   void FireActivate();
   void FireClick();
@@ -149,16 +191,93 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   void Loaded() override;
   void Initialize() override;
   [[nodiscard]] HRESULT ShowPropertyPages(QWidget* parent) override;
+  // The stored properties of the scheduler (TimekeepProperties.cpp).
+  void WriteOwnProperties(std::vector<control::FormProperty>& properties) override;
+  [[nodiscard]] bool AcceptsOwnProperty(const control::FormProperty& property, std::string& error) const override;
+  void ApplyOwnProperty(const control::FormProperty& property) override;
 
  private:
-  // Rebuilds the rows and the run-time records from the store.
+  // --- The scheduling engine (TimekeepEngine.cpp).
+  // Rebuilds every list row from the store and, by Mode (compared exactly),
+  // the records: "Init" discards all and builds one per event, "Edit Event"
+  // discards the last one named EventName, and every mode builds a new one
+  // for EventName. A conversion failure leaves its event without a record
+  // while the load goes on; the first one is thrown when the load is done.
+  // Ends with DisableSelectionButtons, also after a failure.
   void RefreshEvents(const std::string& Mode, const std::string& EventName);
+  void LoadEvents(const std::string& Mode, const std::string& EventName);
+  // The 500 ms walk (every frequency but fqMilliSec) and the 100 ms walk
+  // (fqMilliSec). Idle while FBusy is set, before the records exist, after
+  // they are discarded, and while a walk of the same timer runs.
   void EventTimerTimer();
   void MsTimerTimer();
-  // The failure of a member that this build does not provide.
-  HRESULT notAvailable(const char* member);
+  // Due times in the automation date form, from the run-time library's
+  // clock; FirstDueTime throws the conversion errors of Date and Time.
+  [[nodiscard]] static DATE FirstDueTime(LONG Frequency, LONG DayOfWeek, LONG DayOfMonth, const std::string& Date,
+                                         const std::string& Time);
+  [[nodiscard]] static DATE NextDueTime(LONG Frequency, LONG Period, DATE Previous);
+  static void NextMonth(unsigned short& Year, unsigned short& Month);
+  static void NextHour(unsigned short& Hour);
+  // Sets Enabled of the first record with this caption (exact); none, nothing.
+  void SetRecordEnabledByCaption(const std::string& Caption, bool Enabled);
+  // Discards the last record with this name (exact); none, nothing.
+  void RemoveEventRec(const std::string& EventName);
+  // Writes "Order" and "Enabled" of every listed event from the list rows
+  // (TimekeepListOrder.cpp).
+  void SaveListOrder();
+  // Disables Edit, Delete, Up, Down, Execute and their menu items.
+  void DisableSelectionButtons();
+  // The column texts of a row (TimekeepTexts.cpp); ScheduleText selects the
+  // event in KHVAccess and throws the conversion errors of its tags.
+  [[nodiscard]] static std::string FrequencyText(LONG Frequency);
+  [[nodiscard]] std::string ScheduleText(const std::string& EventName, LONG Frequency);
+  [[nodiscard]] static std::string DayOfWeekName(LONG DayOfWeek);
+
+  class WalkScope;
+  friend struct TimekeepEngineAccess;  // the engine's tests and benchmark
+  friend struct TimekeepMembersAccess;  // the members' tests
+  [[nodiscard]] ui::ListView& EventsList() const;
+  // A discarded record is freed at once, or kept until the outermost walk
+  // ends when one is running.
+  void DiscardRecord(std::unique_ptr<EventRec> record);
+  void DiscardAllRecords();
+  [[nodiscard]] bool IsRecordDiscarded(const EventRec* record) const;
   // Throws the Keyhive control's failure after a call of it.
   void checkKeyhive(const char* what);
+
+  // --- The member frame shared by the event members (TimekeepMemberFrame.cpp).
+  // True, after OnError 0 with an empty name, when no IniFile is set.
+  [[nodiscard]] bool IniFileMissing();
+  // The events node of the current Root; its listing's event names.
+  [[nodiscard]] std::string EventsNodePath();
+  [[nodiscard]] std::vector<std::string> StoredEventNames();
+  // Exists of the event node (ignores case).
+  [[nodiscard]] bool EventNodeExists(const std::string& EventName);
+  // The name as the listing spells it (found ignoring case); the name
+  // itself when the listing has no such event.
+  [[nodiscard]] std::string StoredSpelling(const std::string& EventName);
+  // Selects the event for the tag access; the path of its node.
+  std::string SelectEventNode(const std::string& EventName);
+  // Sets a flag of every record of this name (exact).
+  void PatchRecords(const std::string& EventName, const std::function<void(EventRec&)>& patch);
+
+  // --- Event members (TimekeepMembers.cpp, TimekeepFlagMembers.cpp).
+  // The schedule test of SetScheduledEvent; throws rtl::ConversionError for
+  // a TimeText (fqMinute, fqHour) or DateText (fqMonth) that is no integer.
+  [[nodiscard]] static bool ValidateSchedule(LONG Frequency, LONG Period, const std::string& DateText,
+                                             const std::string& TimeText);
+  // Whether an event other than EventName (exact) has this caption (exact).
+  [[nodiscard]] bool CaptionInUse(const std::string& EventName, const std::string& Caption);
+  HRESULT SetEventFlag(const char* Tag, BSTR EventName, VARIANT_BOOL Value, VARIANT_BOOL* Result);
+  HRESULT GetEventFlag(const char* Tag, BSTR EventName, VARIANT_BOOL* Value);
+
+  // --- Layout helpers (TimekeepLayout.cpp).
+  // The list's width: the form's less 85 with the side buttons, else the
+  // form's; a change runs the resize handler.
+  void ApplyWidthRule(bool ButtonsVisible);
+  // The resize notification: runs the handler when the size really changed.
+  void EventsListViewResized();
+  [[nodiscard]] ui::Control& SideButton(const char* name) const;
 
   bool FInitialized = false;
   com::ComPtr<IDispatch> FEvents;  // the container's sink (ITimekeep2XEvents), empty when none
@@ -171,6 +290,19 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   std::string FDialogEventName;
   bool FDialogAccepted = false;
 
+  // The list's colour and font (values at creation: the window colour and
+  // the form's font) and the list size its resize handler last ran for.
+  OLE_COLOR FEventListColor = 0x80000005;
+  EventListFont FEventListFont;
+  QSize FHandledListSize;
+
   std::unique_ptr<ui::Timer> EventTimer;
   std::unique_ptr<ui::Timer> MsTimer;
+
+  // The walks' state.
+  bool FEventWalking = false;
+  bool FMsWalking = false;
+  int FWalkDepth = 0;
+  std::vector<std::unique_ptr<EventRec>> FDiscardedRecs;
+  std::unordered_set<const EventRec*> FDiscardedDuringWalk;
 };

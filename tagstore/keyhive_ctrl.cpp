@@ -12,6 +12,9 @@
 #include "platform/com/bstr.h"
 #include "platform/profile/profile.h"
 #include "platform/ui/messages.h"
+#include "tagstore/keyhive_about_dlg.h"
+#include "tagstore/keyhive_resources.h"
+#include "tagstore/tag_browser_dlg.h"
 #include "tagstore/tag_event_record.h"
 
 namespace {
@@ -43,7 +46,12 @@ const com::TypeLibrary& CKeyhiveCtrl::typeLibrary() { return keyhive::keyhiveTyp
 
 const CLSID& CKeyhiveCtrl::classId() { return keyhive::CLSID_Keyhive; }
 
-std::vector<CLSID> CKeyhiveCtrl::GetPropPageIDs() { return {keyhive::CLSID_KeyhivePropPage}; }
+std::vector<CLSID> CKeyhiveCtrl::GetPropPageIDs() const { return {keyhive::CLSID_KeyhivePropPage}; }
+
+std::string CKeyhiveCtrl::GetUserTypeName() const {
+  const char* name = keyhive_resources::LoadString(kUserTypeNameId);
+  return name ? name : "";
+}
 
 DWORD CKeyhiveCtrl::GetMiscStatus() const {
   return OLEMISC_RECOMPOSEONRESIZE | OLEMISC_CANTLINKINSIDE | OLEMISC_INSIDEOUT | OLEMISC_ACTIVATEWHENVISIBLE |
@@ -177,18 +185,31 @@ void CKeyhiveCtrl::FlushIniFile() { WritePrivateProfileStringA(nullptr, nullptr,
 
 void CKeyhiveCtrl::OnIniFileChanged() {
   m_bIniFileOk = TestIniFile(m_iniFile);
-  if (hasWindow()) FlushIniFile();  // the browser's tree load follows here
+  if (hasWindow()) {
+    FlushIniFile();
+    if (CTagBrowserDlg* b = browser()) b->LoadTree(m_root);
+  }
   SetModifiedFlag();
 }
 
 void CKeyhiveCtrl::OnRootChanged() {
-  if (hasWindow()) FlushIniFile();  // the browser's tree load follows here
+  if (hasWindow()) {
+    FlushIniFile();
+    if (CTagBrowserDlg* b = browser()) b->LoadTree(m_root);
+  }
   SetModifiedFlag();
 }
 
 void CKeyhiveCtrl::OnEnableChanged() {
-  // With a window the browser lays out its buttons and columns here.
+  RelayoutBrowser();
   SetModifiedFlag();
+}
+
+void CKeyhiveCtrl::RelayoutBrowser() {
+  // The buttons by the Enable* flags and the columns by ShowMode.
+  ui::Window* window = controlWindow();
+  CTagBrowserDlg* b = browser();
+  if (window && b) b->LayoutControls(window->width(), window->height());
 }
 
 void CKeyhiveCtrl::OnAllowEditTagChanged() { SetModifiedFlag(); }
@@ -202,7 +223,7 @@ void CKeyhiveCtrl::OnShowModeChanged() {
     m_enableDeleteTag = editor;
     m_allowEditTag = editor;
   }
-  // With a window the browser lays out its buttons and columns here.
+  RelayoutBrowser();
   SetModifiedFlag();
 }
 
@@ -237,7 +258,8 @@ BOOL CKeyhiveCtrl::DeleteNode(BSTR pNodePath) { return result(m_store.DeleteNode
 BOOL CKeyhiveCtrl::AddNode(BSTR pNodePath) { return result(m_store.AddNode(text(pNodePath))); }
 
 void CKeyhiveCtrl::AboutBox() {
-  // The About dialog is shown here, modally.
+  CAboutDlg dlgAbout;
+  (void)dlgAbout.DoModal();
 }
 
 // --- Posted events.
@@ -251,7 +273,38 @@ void CKeyhiveCtrl::postTagEvent(unsigned message, std::unique_ptr<TagEventData> 
 }
 
 void CKeyhiveCtrl::refreshBrowserList() {
-  // The browser's tag list is refreshed here while its window exists.
+  if (CTagBrowserDlg* b = browser()) b->RefreshList();
+}
+
+CTagBrowserDlg* CKeyhiveCtrl::browser() const {
+  return hasWindow() && m_pBrowser && m_pBrowser->hwnd() != 0 ? m_pBrowser.data() : nullptr;
+}
+
+// --- Events the browser raises. The control stays alive while a sink runs,
+// even when the container lets it go meanwhile.
+
+void CKeyhiveCtrl::FireNodeSelected(const std::string& nodePath) {
+  AddRef();
+  (void)FireEvent(keyhive::DISPID_NodeSelected, nodePath);
+  Release();
+}
+
+void CKeyhiveCtrl::FireTagSelected(const std::string& tagPath) {
+  AddRef();
+  (void)FireEvent(keyhive::DISPID_TagSelected, tagPath);
+  Release();
+}
+
+void CKeyhiveCtrl::FireClick() {
+  AddRef();
+  (void)FireEvent(keyhive::DISPID_Click);
+  Release();
+}
+
+void CKeyhiveCtrl::FireRClick(LONG hwnd, LONG xpos, LONG ypos) {
+  AddRef();
+  (void)FireEvent(keyhive::DISPID_RClick, hwnd, xpos, ypos);
+  Release();
 }
 
 LRESULT CKeyhiveCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam,
@@ -259,7 +312,10 @@ LRESULT CKeyhiveCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam,
   switch (message) {
     case WM_CREATE: return OnCreate();
     case WM_SIZE: return OnSize(wParam, lParam);
-    case WM_TAGADDED: return OnTagAdded(std::move(record));
+    case WM_DESTROY:
+      OnDestroy();
+      return OleControl::WindowProc(message, wParam, lParam, std::move(record));
+    case WM_TAGADDED: return OnTagAdded(std::move(record), lParam);
     case WM_TAGCHANGED: return OnTagChanged(std::move(record));
     case WM_TAGDELETED: return OnTagDeleted(std::move(record));
     case WM_NODEADDED: return OnNodeAdded(std::move(record));
@@ -270,42 +326,66 @@ LRESULT CKeyhiveCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam,
 
 LRESULT CKeyhiveCtrl::OnCreate() {
   if (OleControl::WindowProc(WM_CREATE, 0, 0, nullptr) == -1) return -1;
-  // The browser's window is created here as a child of the control window.
+  // The browser fills the control's window; Enter and Escape are off in it.
+  m_pBrowser = new CTagBrowserDlg(*this, controlWindow());
+  if (!m_pBrowser->Create()) return -1;
+  m_pBrowser->show();
+  if (CTagBrowserDlg* b = browser()) b->ClearSelection();
   return 0;
+}
+
+void CKeyhiveCtrl::OnDestroy() {
+  // The browser's window goes first; the object goes with the control's window.
+  if (m_pBrowser) m_pBrowser->destroyWindow();
+  m_pBrowser.clear();
 }
 
 LRESULT CKeyhiveCtrl::OnSize(WPARAM type, LPARAM size) {
   OleControl::WindowProc(WM_SIZE, type, size, nullptr);
-  // The browser's window is moved to (0, 0) and sized to the control here.
+  if (CTagBrowserDlg* b = browser())
+    b->MoveWindow(0, 0, static_cast<int>(ui::loWord(size)), static_cast<int>(ui::hiWord(size)));
   return 0;
 }
 
-LRESULT CKeyhiveCtrl::OnTagAdded(std::unique_ptr<ui::PostedRecord> record) {
+// After each change event the browser shows the file as it is now: the tree
+// for node changes (and a tag that made its node), else the tag list.
+
+LRESULT CKeyhiveCtrl::OnTagAdded(std::unique_ptr<ui::PostedRecord> record, LPARAM nodeWasNew) {
   if (auto r = ui::recordAs<TagEventRecord>(std::move(record)))
     (void)FireEvent(keyhive::DISPID_TagAdded, r->data().path, r->data().newValue);
+  if (CTagBrowserDlg* b = browser()) {
+    if (nodeWasNew != 0)
+      b->ReloadTree();
+    else
+      b->RefreshList();
+  }
   return 0;
 }
 
 LRESULT CKeyhiveCtrl::OnTagChanged(std::unique_ptr<ui::PostedRecord> record) {
   if (auto r = ui::recordAs<TagEventRecord>(std::move(record)))
     (void)FireEvent(keyhive::DISPID_TagChanged, r->data().path, r->data().oldValue, r->data().newValue);
+  if (CTagBrowserDlg* b = browser()) b->RefreshList();
   return 0;
 }
 
 LRESULT CKeyhiveCtrl::OnTagDeleted(std::unique_ptr<ui::PostedRecord> record) {
   if (auto r = ui::recordAs<TagEventRecord>(std::move(record)))
     (void)FireEvent(keyhive::DISPID_TagDeleted, r->data().path, r->data().oldValue);
+  if (CTagBrowserDlg* b = browser()) b->RefreshList();
   return 0;
 }
 
 LRESULT CKeyhiveCtrl::OnNodeAdded(std::unique_ptr<ui::PostedRecord> record) {
   if (auto r = ui::recordAs<TagEventRecord>(std::move(record))) (void)FireEvent(keyhive::DISPID_NodeAdded, r->data().path);
+  if (CTagBrowserDlg* b = browser()) b->ReloadTree();
   return 0;
 }
 
 LRESULT CKeyhiveCtrl::OnNodeDeleted(std::unique_ptr<ui::PostedRecord> record) {
   if (auto r = ui::recordAs<TagEventRecord>(std::move(record)))
     (void)FireEvent(keyhive::DISPID_NodeDeleted, r->data().path);
+  if (CTagBrowserDlg* b = browser()) b->ReloadTree();
   return 0;
 }
 
@@ -314,6 +394,6 @@ LRESULT CKeyhiveCtrl::OnNodeDeleted(std::unique_ptr<ui::PostedRecord> record) {
 void CKeyhiveCtrl::OnDraw(QPainter& painter, const QRect& bounds) { painter.fillRect(bounds, kLightGrey); }
 
 void CKeyhiveCtrl::OnSetObjectRects(const control::Rect& position, const control::Rect* clip) {
-  // The browser's window is sized to the position's width and height here.
+  if (CTagBrowserDlg* b = browser()) b->MoveWindow(0, 0, position.width(), position.height());
   OleControl::OnSetObjectRects(position, clip);
 }

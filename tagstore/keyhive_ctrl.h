@@ -19,9 +19,13 @@
 #include <string>
 #include <vector>
 
+#include <QPointer>
+
 #include "platform/com/dispatch_table.h"
 #include "platform/control/ole_control.h"
 #include "tagstore/tag_store.h"
+
+class CTagBrowserDlg;
 
 class CKeyhiveCtrl final : public control::OleControl<CKeyhiveCtrl>, public TagStoreOwner {
  public:
@@ -35,7 +39,9 @@ class CKeyhiveCtrl final : public control::OleControl<CKeyhiveCtrl>, public TagS
   // String 1 of the library's string table, "Keyhive Control".
   static constexpr UINT kUserTypeNameId = 1;
   // The property pages the control names: CKeyhivePropPage.
-  [[nodiscard]] static std::vector<CLSID> GetPropPageIDs();
+  [[nodiscard]] std::vector<CLSID> GetPropPageIDs() const override;
+  // String 1; the caption of the control's property frame starts with it.
+  [[nodiscard]] std::string GetUserTypeName() const override;
   [[nodiscard]] DWORD GetMiscStatus() const override;
 
   // Properties.
@@ -85,6 +91,19 @@ class CKeyhiveCtrl final : public control::OleControl<CKeyhiveCtrl>, public TagS
   // Read by the browser's tree load.
   [[nodiscard]] BOOL iniFileOk() const { return m_bIniFileOk; }
 
+  // For the browser, in process with 8-bit texts: Root, and its form found
+  // in the file (a plain assignment: no change handler, not modified); the
+  // tag store; the events the browser raises.
+  [[nodiscard]] const std::string& root() const { return m_root; }
+  void setRootFromFile(const std::string& root) { m_root = root; }
+  [[nodiscard]] CTagStore& store() { return m_store; }
+  void FireNodeSelected(const std::string& nodePath);
+  void FireTagSelected(const std::string& tagPath);
+  void FireClick();
+  void FireRClick(LONG hwnd, LONG xpos, LONG ypos);
+  // The browser while its window exists (with the control's window), else null.
+  [[nodiscard]] CTagBrowserDlg* browser() const;
+
   // TagStoreOwner.
   [[nodiscard]] const std::string& iniFile() const override { return m_iniFile; }
   void postTagEvent(unsigned message, std::unique_ptr<TagEventData> record, long lParam) override;
@@ -107,11 +126,14 @@ class CKeyhiveCtrl final : public control::OleControl<CKeyhiveCtrl>, public TagS
   // Drops the platform's cached copy of the INI file.
   void FlushIniFile();
   void ResetProperties();
+  // Lays the browser out for the control window's size.
+  void RelayoutBrowser();
 
   // Message handlers.
   LRESULT OnCreate();
+  void OnDestroy();
   LRESULT OnSize(WPARAM type, LPARAM size);
-  LRESULT OnTagAdded(std::unique_ptr<ui::PostedRecord> record);
+  LRESULT OnTagAdded(std::unique_ptr<ui::PostedRecord> record, LPARAM nodeWasNew);
   LRESULT OnTagChanged(std::unique_ptr<ui::PostedRecord> record);
   LRESULT OnTagDeleted(std::unique_ptr<ui::PostedRecord> record);
   LRESULT OnNodeAdded(std::unique_ptr<ui::PostedRecord> record);
@@ -129,4 +151,7 @@ class CKeyhiveCtrl final : public control::OleControl<CKeyhiveCtrl>, public TagS
   LONG m_showMode = 0;
 
   CTagStore m_store{*this};
+  // The browser: a child of the control's window, made when that window is
+  // created and gone with it (Qt deletes it with its parent).
+  QPointer<CTagBrowserDlg> m_pBrowser;
 };

@@ -9,6 +9,7 @@
 #include "platform/com/error_info.h"
 #include "platform/control/control_window.h"
 #include "platform/control/in_place_control.h"
+#include "platform/control/property_frame.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messages.h"
 
@@ -152,7 +153,16 @@ void ControlFrame::OnSetObjectRects(const Rect& position, const Rect*) {
   noteWindowSize(position.width(), position.height());
 }
 
-HRESULT ControlFrame::OnProperties(QWidget*) { return E_NOTIMPL; }
+HRESULT ControlFrame::OnProperties(QWidget* parent) {
+  const std::vector<CLSID> pages = GetPropPageIDs();
+  IUnknown* object = propertyObject();
+  if (pages.empty() || !object) return E_NOTIMPL;
+  if (!parent && hasWindow()) parent = window_.data();
+  holdSelf();  // the frame's pages may drop every other reference
+  const HRESULT hr = showPropertyFrame(parent, GetUserTypeName(), {object}, pages);
+  releaseSelf();
+  return hr;
+}
 
 LRESULT ControlFrame::windowMessage(UINT message, WPARAM wParam, LPARAM lParam,
                                     std::unique_ptr<ui::PostedRecord> record) {

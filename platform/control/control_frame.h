@@ -9,7 +9,8 @@
 //                   (extent and stock mask), then its PX_ calls in order;
 //   OnResetState    call ControlFrame::OnResetState, then set reset values;
 //   WindowProc      its message map; unhandled messages go to the base;
-//   OnDraw, OnSetObjectRects, GetMiscStatus, OnProperties, GetClassID.
+//   OnDraw, OnSetObjectRects, GetMiscStatus, OnProperties, GetClassID,
+//   GetPropPageIDs and GetUserTypeName (the properties verb's frame).
 //
 // Loading is all or nothing: when the data ends early or does not parse, the
 // values held before the load are put back and the load fails with
@@ -20,7 +21,9 @@
 // Single-threaded: UI thread only.
 #pragma once
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include <QPointer>
 
@@ -31,6 +34,7 @@
 #include "platform/ui/message_types.h"
 #include "platform/ui/posted_record.h"
 
+class IUnknown;
 class QPainter;
 class QRect;
 class QWidget;
@@ -84,6 +88,11 @@ class ControlFrame {
   // --- Overridables.
   [[nodiscard]] virtual CLSID GetClassID() const = 0;
   [[nodiscard]] virtual DWORD GetMiscStatus() const { return 0; }
+  // The property pages the properties verb shows; none by default.
+  [[nodiscard]] virtual std::vector<CLSID> GetPropPageIDs() const { return {}; }
+  // The control's name for people ("Keyhive Control"): the property frame's
+  // caption starts with it.
+  [[nodiscard]] virtual std::string GetUserTypeName() const { return {}; }
 
  protected:
   virtual void DoPropExchange(PropExchange& px);
@@ -94,8 +103,15 @@ class ControlFrame {
   virtual void OnDraw(QPainter& painter, const QRect& bounds);
   // Moves and sizes the window to `position`.
   virtual void OnSetObjectRects(const Rect& position, const Rect* clip);
-  // The properties verb: shows the control's property pages.
+  // The properties verb: shows the control's property pages in a modal
+  // property frame owned by parent's window (else the control's), editing
+  // this control, and returns when the frame closed. E_NOTIMPL when the
+  // control names no page; the pages' creation failure when none could be
+  // created.
   virtual HRESULT OnProperties(QWidget* parent);
+  // The object the property pages edit; the COM layer gives the control's
+  // identity. Null (the default) means no pages can be shown.
+  [[nodiscard]] virtual IUnknown* propertyObject() { return nullptr; }
 
   // Saves `version`; a load accepts it and, with `convert`, older versions.
   bool ExchangeVersion(PropExchange& px, DWORD version, bool convert = true);

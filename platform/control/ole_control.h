@@ -106,6 +106,8 @@ class OleControl : public com::ComObject<Derived, com::DispatchImpl<Derived>, IP
 
   void holdSelf() override { this->AddRef(); }
   void releaseSelf() override { this->Release(); }
+  // The property pages edit this control.
+  IUnknown* propertyObject() override { return this->identity(); }
 
  private:
   com::ConnectionPoint* events_;

@@ -1,5 +1,7 @@
 #include "platform/ui/application.h"
 
+#include "platform/ui/font_substitution.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -49,6 +51,7 @@ void Application::start(int& argc, char** argv) {
     prepareEnvironment();
     owned_ = std::make_unique<QApplication>(argc, argv);
   }
+  installFontSubstitutions();
   if (!g_current) g_current = this;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/dialog.h"
 
+#include "platform/ui/font_substitution.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -36,6 +38,7 @@ void Dialog::build(const DialogTemplate& dialogTemplate, QWidget* parent, bool c
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
   }
+  installFontSubstitutions();
   QFont font(QString::fromStdString(dialogTemplate.fontName));
   if (dialogTemplate.pointSize > 0) font.setPointSize(dialogTemplate.pointSize);
   setFont(font);

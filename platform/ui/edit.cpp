@@ -112,7 +112,12 @@ bool Edit::canUndo() const { return lineEdit()->isUndoAvailable(); }
 
 void Edit::undo() { lineEdit()->undo(); }
 
-void Edit::scrollCaret() { lineEdit()->setCursorPosition(lineEdit()->cursorPosition()); }
+void Edit::scrollCaret() {
+  // The line edit keeps its cursor in view whenever it moves; placing the
+  // cursor again would drop a selection, which scrolling must keep.
+  QLineEdit* line = lineEdit();
+  if (!line->hasSelectedText()) line->setCursorPosition(line->cursorPosition());
+}
 
 void Edit::setReadOnly(bool readOnly) { lineEdit()->setReadOnly(readOnly); }
 

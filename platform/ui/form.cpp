@@ -1,5 +1,7 @@
 #include "platform/ui/form.h"
 
+#include "platform/ui/font_substitution.h"
+
 #include <algorithm>
 
 #include <QPointer>
@@ -96,6 +98,7 @@ bool Form::create(const FormDescription& description, QWidget* parent) {
                    Qt::WindowCloseButtonHint |
                    (description.sizeable ? Qt::WindowMaximizeButtonHint : Qt::WindowFlags()));
   }
+  installFontSubstitutions();
   QFont font(toQString(description.font.name));
   if (description.font.pixelHeight > 0) font.setPixelSize(description.font.pixelHeight);
   setFont(font);

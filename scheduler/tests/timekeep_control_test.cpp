@@ -21,6 +21,7 @@
 #include "platform/control/active_form/property_notify.h"
 #include "platform/rtl/messages.h"
 #include "platform/testing/test_support.h"
+#include "platform/ui/modal_loop.h"
 #include "scheduler/TimekeepImpl.h"
 #include "scheduler/TimekeepResources.h"
 #include "scheduler/tests/scheduler_test_support.h"
@@ -53,11 +54,6 @@ template <class Fn>
 Fn slot(ITimekeep2X* object, int index) {
   void** table = *reinterpret_cast<void***>(object);
   return reinterpret_cast<Fn>(table[index]);
-}
-
-std::string takeDescription() {
-  com::ErrorInfo info;
-  return com::takeErrorInfo(info) ? info.description : std::string("(none)");
 }
 
 TEST(Timekeep2X, DispatchTableBindsEveryMember) {
@@ -142,17 +138,20 @@ TEST(Timekeep2X, EachSlotReachesItsMember) {
   EXPECT_EQ(com::bstrToUtf8(commands), ";");
   SysFreeString(commands);
 
-  // The members this build lacks still sit in their slots: their failures
-  // name them.
+  // AboutBox, Execute and CloseButton in their slots.
   com::clearErrorInfo();
-  EXPECT_EQ(slot<HRESULT (*)(ITimekeep2X*)>(x, 42)(x), E_NOTIMPL);
-  EXPECT_EQ(takeDescription().rfind("AboutBox", 0), 0u);
+  // AboutBox shows the About box modally: ended here as soon as it runs.
+  ui::ModalLoop::setEnteredCallback([](ui::ModalLoop& loop) {
+    ui::ModalLoop::setEnteredCallback(nullptr);
+    loop.end(0);
+  });
+  EXPECT_EQ(slot<HRESULT (*)(ITimekeep2X*)>(x, 42)(x), S_OK);
+  // Execute without IniFile refuses with S_OK and false; CloseButton shows Close.
   VARIANT_BOOL result = VARIANT_TRUE;
-  EXPECT_EQ(slot<HRESULT (*)(ITimekeep2X*, BSTR, VARIANT_BOOL*)>(x, 59)(x, nullptr, &result), E_NOTIMPL);
-  EXPECT_EQ(takeDescription().rfind("Execute", 0), 0u);
+  EXPECT_EQ(slot<HRESULT (*)(ITimekeep2X*, BSTR, VARIANT_BOOL*)>(x, 59)(x, nullptr, &result), S_OK);
   EXPECT_EQ(result, VARIANT_FALSE);
-  EXPECT_EQ(slot<HRESULT (*)(ITimekeep2X*, VARIANT_BOOL)>(x, 71)(x, VARIANT_TRUE), E_NOTIMPL);
-  EXPECT_EQ(takeDescription().rfind("CloseButton", 0), 0u);
+  EXPECT_EQ(slot<HRESULT (*)(ITimekeep2X*, VARIANT_BOOL)>(x, 71)(x, VARIANT_TRUE), S_OK);
+  EXPECT_FALSE(control->form()->component("btnClose")->isHidden());
 }
 
 TEST(Timekeep2X, FontObjectIsBoundToTheFormsFont) {

@@ -17,6 +17,8 @@
 #include "platform/control/persist_stream.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/application.h"
+#include "platform/ui/control_messages.h"
+#include "platform/ui/modal_loop.h"
 #include "tagstore/tests/keyhive_test_support.h"
 
 using namespace std::chrono_literals;
@@ -263,7 +265,10 @@ TEST_F(KeyhiveControl, StoreMethodsByDispid) {
   EXPECT_FALSE(wrapper_.Exists("N.s"));
   EXPECT_TRUE(wrapper_.DeleteNode("N"));
   EXPECT_EQ(wrapper_.Browse(""), "");
+  // The About box runs modally: end it as soon as it shows.
+  ui::ModalLoop::setEnteredCallback([](ui::ModalLoop& loop) { loop.end(IDOK); });
   wrapper_.AboutBox();
+  ui::ModalLoop::setEnteredCallback(nullptr);
   EXPECT_EQ(wrapper_.lastResult(), S_OK);
   EXPECT_FALSE(wrapper_.SetString("nodot", "v"));
   // Any non-zero BOOL counts as true, and results are automation booleans.
@@ -341,6 +346,14 @@ TEST_F(KeyhiveControl, ReportsItsClassMiscStatusAndWindow) {
   activate(control_.get(), parent);
   EXPECT_EQ(inPlace->GetWindow(&hwnd), S_OK);
   EXPECT_NE(hwnd, 0u);
-  EXPECT_EQ(inPlace->DoVerb(OLEIVERB_PROPERTIES, &parent, nullptr), E_NOTIMPL);
-  EXPECT_EQ(inPlace->DoVerbByName(u"Properties", &parent, nullptr), E_NOTIMPL);
+  // The Properties verb shows the property frame modally: end it as it shows.
+  int frames = 0;
+  ui::ModalLoop::setEnteredCallback([&frames](ui::ModalLoop& loop) {
+    ++frames;
+    loop.end(IDCANCEL);
+  });
+  EXPECT_EQ(inPlace->DoVerb(OLEIVERB_PROPERTIES, &parent, nullptr), S_OK);
+  EXPECT_EQ(inPlace->DoVerbByName(u"Properties", &parent, nullptr), S_OK);
+  ui::ModalLoop::setEnteredCallback(nullptr);
+  EXPECT_EQ(frames, 2);
 }

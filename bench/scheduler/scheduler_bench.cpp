@@ -1,0 +1,175 @@
+// Measures the scheduler engine with 10, 1,000 and 10,000 stored events:
+//   - tick: one walk of the 500 ms timer and one of the 100 ms timer over
+//     records that are not due (the cost every tick pays), per event;
+//   - reload: an "Init" reload of every row and record, per event;
+// each printed as a ratio to the 10-event case (1.0 is linear growth), with
+// the 500 ms walk of every record as a share of its period, and the reload's
+// calls of the store (the embedded Keyhive control) per event.
+// Usage: bench_scheduler [FOLDER]   (default: a new folder under /tmp)
+#include <dlfcn.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "platform/com/object.h"
+#include "platform/com/server_module.h"
+#include "platform/ui/application.h"
+#include "scheduler/TimekeepImpl.h"
+
+// The engine's private members, as the benchmark drives them.
+struct TimekeepEngineAccess {
+  static void refresh(TTimekeep2X& c) { c.RefreshEvents("Init", ""); }
+  static void eventTick(TTimekeep2X& c) { c.EventTimerTimer(); }
+  static void msTick(TTimekeep2X& c) { c.MsTimerTimer(); }
+  static void stopRealTimers(TTimekeep2X& c) {
+    c.EventTimer->setEnabled(false);
+    c.MsTimer->setEnabled(false);
+  }
+  static std::size_t records(const TTimekeep2X& c) { return c.FEventRecs ? c.FEventRecs->size() : 0; }
+};
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Access = TimekeepEngineAccess;
+
+// Forwards every call to the embedded Keyhive control and counts them.
+class CountingDispatch final : public com::ComObject<CountingDispatch, IDispatch> {
+ public:
+  explicit CountingDispatch(IDispatch* inner) : inner_(inner) {}
+  long calls = 0;
+
+  HRESULT GetTypeInfoCount(UINT* count) override { return inner_->GetTypeInfoCount(count); }
+  HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override {
+    return inner_->GetTypeInfo(index, lcid, info);
+  }
+  HRESULT GetIDsOfNames(const IID& iid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override {
+    return inner_->GetIDsOfNames(iid, names, count, lcid, ids);
+  }
+  HRESULT Invoke(DISPID member, const IID& iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                 EXCEPINFO* exception, UINT* argError) override {
+    ++calls;
+    return inner_->Invoke(member, iid, lcid, flags, params, result, exception, argError);
+  }
+
+ private:
+  com::ComPtr<IDispatch> inner_;
+};
+
+// Nanoseconds per call: at least minCalls calls and about minSeconds.
+double timePerCall(const std::function<void()>& call, int minCalls, double minSeconds) {
+  int calls = 0;
+  const auto start = Clock::now();
+  double elapsed = 0;
+  while (calls < minCalls || elapsed < minSeconds) {
+    call();
+    ++calls;
+    elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  return elapsed * 1e9 / calls;
+}
+
+// Events of every kind that keeps the 500 ms walk busy without raising:
+// daily, weekly and monthly at 23:59:59, and once far ahead.
+void writeEvents(const std::string& path, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "Event" + std::to_string(i);
+    text += "[Events." + name + "]\nCaption=" + name + "\nCommand=run " + name + "\nFrequency=" +
+            std::to_string(5 + i % 3) + "\nEnabled=TRUE\nOrder=" + std::to_string(i) +
+            "\nTime=23:59:59\nDayOfWeek=7\nDayOfMonth=28\nPeriod=1\nReadOnly=FALSE\nPeriodConfigOnly=FALSE\n";
+  }
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+struct Result {
+  double tickNs = 0;    // both walks, per event
+  double reloadNs = 0;  // per event
+  double callsPerEvent = 0;
+  double eventTickMs = 0;  // the whole 500 ms walk
+};
+
+bool registerKeyhive() {
+  void* library = dlopen(KEYHIVE_LIBRARY, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  if (!library) {
+    std::fprintf(stderr, "cannot load %s: %s\n", KEYHIVE_LIBRARY, dlerror());
+    return false;
+  }
+  auto entry = reinterpret_cast<com::DllRegisterServerFunction>(dlsym(library, "DllRegisterServer"));
+  return entry && SUCCEEDED(entry());
+}
+
+Result measure(const std::string& folder, int count) {
+  Result result;
+  const std::string path = folder + "/Events" + std::to_string(count) + ".ini";
+  writeEvents(path, count);
+  com::ComPtr<TTimekeep2X> control;
+  if (FAILED(TTimekeep2X::make(control))) {
+    std::fprintf(stderr, "the control could not be created\n");
+    std::exit(1);
+  }
+  Access::stopRealTimers(*control);
+  com::ComPtr<CountingDispatch> counter = CountingDispatch::create(control->Keyhive.control());
+  control->Keyhive.attach(counter.get());
+  control->Keyhive.SetIniFile(path);
+
+  counter->calls = 0;
+  Access::refresh(*control);
+  result.callsPerEvent = static_cast<double>(counter->calls) / count;
+  if (Access::records(*control) != static_cast<std::size_t>(count)) {
+    std::fprintf(stderr, "%d events gave %zu records\n", count, Access::records(*control));
+    std::exit(1);
+  }
+  result.reloadNs = timePerCall([&] { Access::refresh(*control); }, 3, 1.0) / count;
+  const double eventTick = timePerCall([&] { Access::eventTick(*control); }, 20, 0.3);
+  const double msTick = timePerCall([&] { Access::msTick(*control); }, 20, 0.3);
+  result.tickNs = (eventTick + msTick) / count;
+  result.eventTickMs = eventTick / 1e6;
+
+  // Destruction writes the list back: with nothing to write it would still
+  // test every event's existence, which is not measured here.
+  control->Keyhive.SetIniFile("");
+  return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string folder;
+  bool made = false;
+  if (argc > 1) {
+    folder = argv[1];
+  } else {
+    char name[] = "/tmp/timekeep-bench-XXXXXX";
+    if (!::mkdtemp(name)) return 1;
+    folder = name;
+    made = true;
+  }
+  const std::string registry = folder + "/registry";
+  ::setenv("TIMEKEEP_REGISTRY", registry.c_str(), 1);
+  ui::Application application(argc, argv);
+  if (!registerKeyhive()) {
+    std::fprintf(stderr, "the Keyhive library could not be registered\n");
+    return 1;
+  }
+
+  std::printf("Scheduler engine benchmark in %s\n", folder.c_str());
+  std::printf("Aims: the 500 ms walk of 10,000 records below 1 %% of its period; reload cost per event\n"
+              "      about constant (ratio near 1).\n");
+  const Result base = measure(folder, 10);
+  std::printf("%8s %14s %8s %16s %8s %14s %16s\n", "events", "tick ns/event", "ratio", "reload us/event",
+              "ratio", "calls/event", "500 ms walk");
+  for (int count : {10, 1000, 10000}) {
+    const Result r = count == 10 ? base : measure(folder, count);
+    std::printf("%8d %14.1f %8.2f %16.1f %8.2f %14.1f %9.3f ms %5.2f%%\n", count, r.tickNs, r.tickNs / base.tickNs,
+                r.reloadNs / 1000, r.reloadNs / base.reloadNs, r.callsPerEvent, r.eventTickMs,
+                r.eventTickMs / 500 * 100);
+  }
+  if (made) std::filesystem::remove_all(folder);
+  return 0;
+}

@@ -1,0 +1,378 @@
+// The scheduling engine of TTimekeep2X: the reload of the list rows and the
+// run-time records, the two timer walks and the due-time arithmetic.
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <limits>
+
+#include "platform/rtl/clock.h"
+#include "platform/rtl/date_time.h"
+#include "platform/rtl/errors.h"
+#include "platform/rtl/text_conversion.h"
+#include "platform/ui/clock.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/scoped_flag.h"
+#include "scheduler/KHVAccess.h"
+#include "scheduler/TimekeepImpl.h"
+
+using namespace timekeep2;
+
+namespace {
+
+// The run-time library reads "now" from the platform clock, so that a test
+// clock governs the engine's due times and the date conversions alike.
+rtl::DateTime platformNow() {
+  const ui::LocalDateTime t = ui::localNow();
+  return rtl::combineDateAndTime(rtl::encodeDate(t.year, t.month, t.day),
+                                 rtl::encodeTime(t.hour, t.minute, t.second, t.millisecond));
+}
+
+const bool kClockInstalled = [] {
+  rtl::installClock(&platformNow);
+  return true;
+}();
+
+// A due time that never comes: given to a record whose next due time cannot
+// be computed (it would leave the calendar).
+constexpr DATE kNever = std::numeric_limits<DATE>::infinity();
+
+constexpr const char* kInit = "Init";
+constexpr const char* kEditEvent = "Edit Event";
+
+// Where a new row of the given order goes among the rows of this load:
+// at the top for the first row and for order 0, else in front of the first
+// row with a greater order, else at the end. `highest` is the greatest order
+// among `orders` (it spares the walk when the row goes last).
+std::size_t rowPosition(const std::vector<LONG>& orders, LONG order, LONG highest) {
+  if (orders.empty() || order == 0) return 0;
+  if (order >= highest) return orders.size();
+  const auto greater = std::find_if(orders.begin(), orders.end(), [order](LONG o) { return o > order; });
+  return static_cast<std::size_t>(greater - orders.begin());
+}
+
+// No repainting of the list while a reload fills it.
+class BatchUpdate {
+ public:
+  explicit BatchUpdate(ui::ListView& list) : list_(list) { list_.beginUpdate(); }
+  ~BatchUpdate() { list_.endUpdate(); }
+  BatchUpdate(const BatchUpdate&) = delete;
+  BatchUpdate& operator=(const BatchUpdate&) = delete;
+
+ private:
+  ui::ListView& list_;
+};
+
+}  // namespace
+
+// Counts the walks in progress; records discarded meanwhile are kept until
+// the outermost walk ends, so that no walk meets a freed record or a new one
+// at a freed record's address.
+class TTimekeep2X::WalkScope {
+ public:
+  explicit WalkScope(TTimekeep2X& control) : control_(control) { ++control_.FWalkDepth; }
+  ~WalkScope() {
+    if (--control_.FWalkDepth == 0) {
+      control_.FDiscardedDuringWalk.clear();
+      control_.FDiscardedRecs.clear();
+    }
+  }
+  WalkScope(const WalkScope&) = delete;
+  WalkScope& operator=(const WalkScope&) = delete;
+
+ private:
+  TTimekeep2X& control_;
+};
+
+ui::ListView& TTimekeep2X::EventsList() const {
+  auto* list = requireForm().componentAs<ui::ListView>("EventsListView");
+  if (!list) throw std::logic_error("The form has no EventsListView.");
+  return *list;
+}
+
+void TTimekeep2X::DiscardRecord(std::unique_ptr<EventRec> record) {
+  if (!record || FWalkDepth == 0) return;  // dropped here
+  FDiscardedDuringWalk.insert(record.get());
+  FDiscardedRecs.push_back(std::move(record));
+}
+
+bool TTimekeep2X::IsRecordDiscarded(const EventRec* record) const {
+  return !FEventRecs || FDiscardedDuringWalk.count(record) != 0;
+}
+
+void TTimekeep2X::DiscardAllRecords() {
+  if (!FEventRecs) return;
+  for (auto& record : *FEventRecs) DiscardRecord(std::move(record));
+  FEventRecs->clear();
+}
+
+// --- Reload.
+
+void TTimekeep2X::RefreshEvents(const std::string& Mode, const std::string& EventName) {
+  (void)kClockInstalled;
+  if (!FEventRecs || !FRowOrders) return;
+  EventsList().deleteAllRows();
+  if (Mode == kInit) {
+    DiscardAllRecords();
+  } else if (Mode == kEditEvent) {
+    for (auto it = FEventRecs->rbegin(); it != FEventRecs->rend(); ++it)
+      if ((*it)->Name == EventName) {
+        DiscardRecord(std::move(*it));
+        FEventRecs->erase(std::next(it).base());
+        break;
+      }
+  }
+  try {
+    LoadEvents(Mode, EventName);
+  } catch (...) {
+    // The rows were rebuilt all the same: no row is selected any more.
+    DisableSelectionButtons();
+    throw;
+  }
+  DisableSelectionButtons();
+}
+
+void TTimekeep2X::LoadEvents(const std::string& Mode, const std::string& EventName) {
+  const std::string iniFile = Keyhive.IniFile();
+  checkKeyhive("reading IniFile");
+  if (iniFile.empty()) return;
+  Keyhive.SetIniFile(iniFile);
+  checkKeyhive("setting IniFile");
+  const std::string root = Keyhive.Root();
+  checkKeyhive("reading Root");
+  const std::string eventsNode = KHVAccess::EventsNode(root);
+  const std::string listing = Keyhive.Browse(eventsNode);
+  checkKeyhive("reading the events");
+  FRowOrders->clear();
+
+  ui::ListView& list = EventsList();
+  BatchUpdate batch(list);
+  LONG highest = std::numeric_limits<LONG>::min();
+  // A conversion failure ends only its own event's load; the first one is
+  // reported once every event has been loaded.
+  std::exception_ptr firstFailure;
+  for (const std::string& name : KHVAccess::EventNames(listing)) {
+    const std::string node = eventsNode + "." + name;
+    KHVAccess::SelectEvent(Keyhive.control(), node);
+    const std::string caption = KHVAccess::ReadCaption();
+    const LONG order = KHVAccess::ReadOrder();
+    if (caption == KHVAccess::kMissing) {
+      // An incomplete event: removed from the store, no row, no record.
+      (void)Keyhive.DeleteNode(node);
+      continue;
+    }
+
+    const std::size_t at = rowPosition(*FRowOrders, order, highest);
+    FRowOrders->insert(FRowOrders->begin() + static_cast<std::ptrdiff_t>(at), order);
+    highest = std::max(highest, order);
+    const int row = list.insertRow(static_cast<int>(at), caption);
+    const bool enabled = KHVAccess::ReadEnabled();
+    list.setChecked(row, enabled);
+    const LONG frequency = KHVAccess::ReadFrequency();
+    try {
+      list.setItemText(row, 1, FrequencyText(frequency));
+      list.setItemText(row, 2, ScheduleText(name, frequency));
+      if (Mode != kInit && name != EventName) continue;  // keeps the record it has
+
+      auto record = std::make_unique<EventRec>();
+      record->Name = name;
+      record->Caption = caption;
+      record->Enabled = enabled;
+      record->Frequency = frequency;
+      KHVAccess::SelectEvent(Keyhive.control(), node);
+      record->Command = KHVAccess::ReadCommand();
+      record->Period = KHVAccess::ReadPeriod();
+      record->Date = KHVAccess::ReadDate();
+      record->Time = KHVAccess::ReadTime();
+      record->DayOfWeek = KHVAccess::ReadDayOfWeek();
+      record->DayOfMonth = KHVAccess::ReadDayOfMonth();
+      record->MsCount = static_cast<float>(record->Period) - 1.0f;
+      record->ReadOnly = KHVAccess::ReadReadOnly();
+      record->PeriodConfigOnly = KHVAccess::ReadPeriodConfigOnly();
+      record->Order = order;
+      record->NextTime =
+          FirstDueTime(frequency, record->DayOfWeek, record->DayOfMonth, record->Date, record->Time);
+      FEventRecs->push_back(std::move(record));
+    } catch (const rtl::Error&) {
+      if (!firstFailure) firstFailure = std::current_exception();
+    }
+  }
+  if (firstFailure) std::rethrow_exception(firstFailure);
+}
+
+// --- Records.
+
+void TTimekeep2X::SetRecordEnabledByCaption(const std::string& Caption, bool Enabled) {
+  if (!FEventRecs) return;
+  for (auto& record : *FEventRecs)
+    if (record->Caption == Caption) {
+      record->Enabled = Enabled;
+      return;
+    }
+}
+
+void TTimekeep2X::RemoveEventRec(const std::string& EventName) {
+  if (!FEventRecs) return;
+  for (auto it = FEventRecs->rbegin(); it != FEventRecs->rend(); ++it)
+    if ((*it)->Name == EventName) {
+      DiscardRecord(std::move(*it));
+      FEventRecs->erase(std::next(it).base());
+      return;
+    }
+}
+
+// --- Timer walks.
+//
+// A walk visits the records present when it starts, each at most once, and
+// skips those that a handler of OnScheduledEvent discarded meanwhile; it
+// updates a record after raising only when the record is still listed.
+// While a walk of one timer runs (a handler may run a nested loop), further
+// ticks of that timer do nothing. The control stays alive until the walk
+// ends, also when a handler releases it.
+
+void TTimekeep2X::EventTimerTimer() {
+  if (FBusy || !FEventRecs || FEventWalking) return;
+  const com::ComPtr<TTimekeep2X> keepAlive(this);
+  const ui::ScopedFlag walking(FEventWalking);
+  const WalkScope scope(*this);
+  try {
+    std::vector<EventRec*> records;
+    records.reserve(FEventRecs->size());
+    for (const auto& record : *FEventRecs) records.push_back(record.get());
+    DATE now = rtl::now();
+    for (EventRec* record : records) {
+      if (IsRecordDiscarded(record)) continue;
+      if (record->Frequency == fqMilliSec || now < record->NextTime) continue;
+      const DATE previous = record->NextTime;
+      if (record->Enabled) {
+        FireScheduledEvent(record->Name, record->Command);
+        now = rtl::now();  // the handler may have taken its time
+      }
+      if (IsRecordDiscarded(record)) continue;
+      try {
+        record->NextTime = NextDueTime(record->Frequency, record->Period, previous);
+      } catch (const rtl::Error&) {
+        record->NextTime = kNever;
+      }
+    }
+  } catch (const std::exception&) {
+    // A tick reports nothing; the next one walks again.
+  }
+}
+
+void TTimekeep2X::MsTimerTimer() {
+  if (FBusy || !FEventRecs || FMsWalking) return;
+  const com::ComPtr<TTimekeep2X> keepAlive(this);
+  const ui::ScopedFlag walking(FMsWalking);
+  const WalkScope scope(*this);
+  try {
+    std::vector<EventRec*> records;
+    records.reserve(FEventRecs->size());
+    for (const auto& record : *FEventRecs) records.push_back(record.get());
+    for (EventRec* record : records) {
+      if (IsRecordDiscarded(record)) continue;
+      if (record->Frequency != fqMilliSec || !record->Enabled) continue;
+      record->MsCount += 1.0f;
+      if (static_cast<float>(record->Period) > record->MsCount) continue;
+      FireScheduledEvent(record->Name, record->Command);
+      if (!IsRecordDiscarded(record)) record->MsCount = 0.0f;
+    }
+  } catch (const std::exception&) {
+    // A tick reports nothing; the next one walks again.
+  }
+}
+
+// --- Due times.
+
+DATE TTimekeep2X::FirstDueTime(LONG Frequency, LONG DayOfWeek, LONG DayOfMonth, const std::string& Date,
+                               const std::string& Time) {
+  const DATE now = rtl::now();
+  const DATE today = rtl::datePart(now);
+  switch (Frequency) {
+    case fqOnce: {
+      const DATE moment = rtl::combineDateAndTime(rtl::textToDate(Date), rtl::textToTime(Time));
+      return now > moment ? rtl::addMonths(moment, 1000) : moment;
+    }
+    case fqMilliSec:
+    case fqSecond:
+      return now;
+    case fqMinute: {
+      const std::int64_t s = rtl::textToInteger(Time);
+      const std::int64_t c = rtl::decodeTime(now).second;
+      const std::int64_t wait = s >= c ? s - c : s + 60 - c;
+      return now + static_cast<double>(wait) / 86400.0;
+    }
+    case fqHour: {
+      const int m = rtl::textToInteger(Time);
+      const rtl::TimeOfDay current = rtl::decodeTime(now);
+      auto h = static_cast<unsigned short>(current.hour);
+      if (current.minute >= m) NextHour(h);
+      const DATE day = (current.hour == 23 && h == 0) ? today + 1 : today;
+      return rtl::combineDateAndTime(day, rtl::encodeTime(h, m, 0, 0));
+    }
+    case fqDay: {
+      const DATE t = rtl::textToTime(Time);
+      const DATE day = rtl::currentTimeOfDay() < t ? today : today + 1;
+      return rtl::combineDateAndTime(day, t);
+    }
+    case fqWeek: {
+      const DATE t = rtl::textToTime(Time);
+      const std::int64_t w = rtl::dayOfTheWeek(today);
+      std::int64_t d = ((static_cast<std::int64_t>(DayOfWeek) - w) % 7 + 7) % 7;
+      if (d == 0 && rtl::currentTimeOfDay() >= t) d = 7;
+      return rtl::combineDateAndTime(today + static_cast<double>(d), t);
+    }
+    case fqMonth: {
+      const DATE t = rtl::textToTime(Time);
+      const rtl::CalendarDate date = rtl::decodeDate(today);
+      auto y = static_cast<unsigned short>(date.year);
+      auto mo = static_cast<unsigned short>(date.month);
+      // A day of month that this month lacks (29 to 31) falls on its last
+      // day, as the next due times do; a day outside 1 to 31 stays as it is
+      // and fails to encode.
+      const auto dayIn = [DayOfMonth](int year, int month) {
+        return DayOfMonth >= 1 && DayOfMonth <= 31 ? std::min<int>(DayOfMonth, rtl::daysInMonth(year, month))
+                                                   : static_cast<int>(DayOfMonth);
+      };
+      int day = dayIn(y, mo);
+      if (date.day > day || (date.day == day && rtl::currentTimeOfDay() > t)) {
+        NextMonth(y, mo);
+        day = dayIn(y, mo);
+      }
+      return rtl::combineDateAndTime(rtl::encodeDate(y, mo, day), t);
+    }
+    default:
+      return now;
+  }
+}
+
+DATE TTimekeep2X::NextDueTime(LONG Frequency, LONG Period, DATE Previous) {
+  switch (Frequency) {
+    case fqOnce:
+      return rtl::addMonths(Previous, 1000);
+    case fqSecond:
+      return Previous + static_cast<double>(Period) / 86400.0;
+    case fqMinute:
+      return Previous + static_cast<double>(Period) / 1440.0;
+    case fqHour:
+      return Previous + static_cast<double>(Period) / 24.0;
+    case fqDay:
+      return Previous + 1;
+    case fqWeek:
+      return Previous + 7;
+    case fqMonth:
+      return rtl::addMonths(Previous, 1);
+    default:  // fqMilliSec and unknown frequencies
+      return rtl::now();
+  }
+}
+
+void TTimekeep2X::NextMonth(unsigned short& Year, unsigned short& Month) {
+  if (Month >= 12) {
+    Month = 1;
+    ++Year;
+  } else {
+    ++Month;
+  }
+}
+
+void TTimekeep2X::NextHour(unsigned short& Hour) { Hour = Hour >= 23 ? 0 : static_cast<unsigned short>(Hour + 1); }

@@ -1,0 +1,167 @@
+// The event members of ITimekeep2X that switch an event on or off, protect
+// it, read those flags back, rename its caption, count the events and find
+// one by its stored order. The member frame is the one of the other event
+// members (TimekeepMembers.cpp).
+#include <cstring>
+#include <string>
+
+#include "scheduler/CheckedTagWriter.h"
+#include "scheduler/KHVAccess.h"
+#include "scheduler/TimekeepImpl.h"
+
+namespace {
+
+VARIANT_BOOL automationBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
+
+bool readFlag(const char* tag) {
+  if (std::strcmp(tag, KHVAccess::kEnabled) == 0) return KHVAccess::ReadEnabled();
+  if (std::strcmp(tag, KHVAccess::kReadOnly) == 0) return KHVAccess::ReadReadOnly();
+  return KHVAccess::ReadPeriodConfigOnly();
+}
+
+}  // namespace
+
+HRESULT TTimekeep2X::SetEventFlag(const char* Tag, BSTR EventName, VARIANT_BOOL Value, VARIANT_BOOL* Result) {
+  if (!Result) return E_POINTER;
+  *Result = VARIANT_FALSE;
+  return guarded([&] {
+    const std::string name = com::bstrToUtf8(EventName);
+    if (IniFileMissing()) return;
+    if (!EventNodeExists(name)) {
+      RaiseError(2, name);
+      return;
+    }
+    const std::string stored = StoredSpelling(name);
+    const bool value = Value != 0;
+    CheckedTagWriter write(Keyhive, SelectEventNode(stored));
+    if (!write.boolean(Tag, value)) return;
+    if (std::strcmp(Tag, KHVAccess::kEnabled) == 0) {
+      // Raised before the reload: a handler still sees the old row.
+      FireChangeEvent(name);
+      *Result = VARIANT_TRUE;
+      RefreshEvents("Edit Event", stored);
+      return;
+    }
+    *Result = VARIANT_TRUE;
+    const bool readOnly = std::strcmp(Tag, KHVAccess::kReadOnly) == 0;
+    PatchRecords(stored, [&](EventRec& record) { (readOnly ? record.ReadOnly : record.PeriodConfigOnly) = value; });
+    FireChangeEvent(name);
+  });
+}
+
+HRESULT TTimekeep2X::GetEventFlag(const char* Tag, BSTR EventName, VARIANT_BOOL* Value) {
+  if (!Value) return E_POINTER;
+  *Value = VARIANT_FALSE;
+  return guarded([&] {
+    const std::string name = com::bstrToUtf8(EventName);
+    if (IniFileMissing()) return;
+    if (!EventNodeExists(name)) {
+      RaiseError(2, name);
+      return;
+    }
+    SelectEventNode(StoredSpelling(name));
+    *Value = automationBool(readFlag(Tag));
+  });
+}
+
+HRESULT TTimekeep2X::SetEnable(BSTR EventName, VARIANT_BOOL Enable, VARIANT_BOOL* Result) {
+  return SetEventFlag(KHVAccess::kEnabled, EventName, Enable, Result);
+}
+
+HRESULT TTimekeep2X::SetReadOnly(BSTR EventName, VARIANT_BOOL Value, VARIANT_BOOL* Result) {
+  return SetEventFlag(KHVAccess::kReadOnly, EventName, Value, Result);
+}
+
+HRESULT TTimekeep2X::SetPeriodConfigurableOnly(BSTR EventName, VARIANT_BOOL Value, VARIANT_BOOL* Result) {
+  return SetEventFlag(KHVAccess::kPeriodConfigOnly, EventName, Value, Result);
+}
+
+HRESULT TTimekeep2X::GetReadOnly(BSTR EventName, VARIANT_BOOL* Value) {
+  return GetEventFlag(KHVAccess::kReadOnly, EventName, Value);
+}
+
+HRESULT TTimekeep2X::GetPeriodConfigurableOnly(BSTR EventName, VARIANT_BOOL* Value) {
+  return GetEventFlag(KHVAccess::kPeriodConfigOnly, EventName, Value);
+}
+
+HRESULT TTimekeep2X::GetEnable(BSTR EventName, VARIANT_BOOL* Value) {
+  return GetEventFlag(KHVAccess::kEnabled, EventName, Value);
+}
+
+LONG TTimekeep2X::GetNoOfEvents() {
+  if (IniFileMissing()) return 0;
+  const std::string listing = Keyhive.Browse(EventsNodePath());
+  checkKeyhive("reading the events");
+  // Every child name is followed by a ";"; the one that opens the children
+  // part is the last character of a listing without children.
+  LONG count = 0;
+  for (std::size_t i = 0; i + 1 < listing.size(); ++i)
+    if (listing[i] == ';') ++count;
+  return count;
+}
+
+HRESULT TTimekeep2X::GetEventNo(LONG Index, BSTR* EventName, VARIANT_BOOL* Result) {
+  if (!EventName || !Result) return E_POINTER;
+  *EventName = nullptr;
+  *Result = VARIANT_FALSE;
+  return guarded([&] {
+    if (IniFileMissing()) return;
+    const LONG count = GetNoOfEvents();
+    if (count == 0 || Index >= count) return;
+    for (const std::string& name : StoredEventNames()) {
+      if (!EventNodeExists(name)) continue;
+      SelectEventNode(name);
+      if (KHVAccess::ReadOrder() != Index) continue;
+      *EventName = com::bstrFromUtf8(name);
+      *Result = VARIANT_TRUE;
+      return;
+    }
+  });
+}
+
+HRESULT TTimekeep2X::SetCaption(BSTR EventName, BSTR Caption, VARIANT_BOOL* Result) {
+  if (!Result) return E_POINTER;
+  *Result = VARIANT_FALSE;
+  return guarded([&] {
+    const std::string name = com::bstrToUtf8(EventName);
+    const std::string caption = com::bstrToUtf8(Caption);
+    if (IniFileMissing()) return;
+    if (caption.find('.') != std::string::npos) {
+      RaiseError(5, caption);
+      return;
+    }
+    // The text that reads as a missing caption: the next load would delete
+    // the event.
+    if (caption == KHVAccess::kMissing) return;
+    if (!EventNodeExists(name)) {
+      RaiseError(2, name);
+      return;
+    }
+    const std::string stored = StoredSpelling(name);
+    if (CaptionInUse(stored, caption)) {
+      RaiseError(3, caption);
+      return;
+    }
+    CheckedTagWriter write(Keyhive, SelectEventNode(stored));
+    if (!write.text(KHVAccess::kCaption, caption)) return;
+    *Result = VARIANT_TRUE;
+    PatchRecords(stored, [&](EventRec& record) { record.Caption = caption; });
+    FireChangeEvent(name);
+    RefreshEvents("Edit Event", stored);
+  });
+}
+
+HRESULT TTimekeep2X::GetCaption(BSTR EventName, BSTR* Caption) {
+  if (!Caption) return E_POINTER;
+  *Caption = nullptr;
+  return guarded([&] {
+    const std::string name = com::bstrToUtf8(EventName);
+    if (IniFileMissing()) return;
+    if (!EventNodeExists(name)) {
+      RaiseError(2, name);
+      return;
+    }
+    SelectEventNode(StoredSpelling(name));
+    *Caption = com::bstrFromUtf8(KHVAccess::ReadCaption());
+  });
+}

@@ -1,0 +1,52 @@
+// The event list's write-back of its order and check boxes, and the state of
+// the selection-dependent buttons after a reload.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/rtl/text_conversion.h"
+#include "platform/ui/list_view.h"
+#include "scheduler/KHVAccess.h"
+#include "scheduler/TimekeepImpl.h"
+
+// Every row i writes "Order" i and "Enabled" of its check box to each listed,
+// existing event whose caption equals the row's caption, rows first to last
+// and events in listing order. Existence and captions do not change while it
+// runs, so each event's are read once; a tag whose stored text already reads
+// as the text to be written is left alone, which spares the file a rewrite.
+void TTimekeep2X::SaveListOrder() {
+  const std::string root = Keyhive.Root();
+  checkKeyhive("reading Root");
+  const std::string eventsNode = KHVAccess::EventsNode(root);
+  const std::vector<std::string> names = KHVAccess::EventNames(Keyhive.Browse(eventsNode));
+  checkKeyhive("reading the events");
+
+  std::unordered_map<std::string, std::vector<std::string>> nodesByCaption;
+  for (const std::string& name : names) {
+    const std::string node = eventsNode + "." + name;
+    if (!Keyhive.Exists(node)) continue;
+    KHVAccess::SelectEvent(Keyhive.control(), node);
+    nodesByCaption[KHVAccess::ReadCaption()].push_back(node);
+  }
+
+  const ui::ListView& list = EventsList();
+  for (int row = 0; row < list.rowCount(); ++row) {
+    const auto found = nodesByCaption.find(list.itemText(row, 0));
+    if (found == nodesByCaption.end()) continue;
+    const bool checked = list.isChecked(row);
+    for (const std::string& node : found->second) {
+      KHVAccess::SelectEvent(Keyhive.control(), node);
+      if (Keyhive.GetString(node + "." + KHVAccess::kOrder, KHVAccess::kMissing) != rtl::integerToText(row))
+        KHVAccess::WriteOrder(row);
+      if (Keyhive.GetString(node + "." + KHVAccess::kEnabled, KHVAccess::kMissing) != (checked ? "TRUE" : "FALSE"))
+        KHVAccess::WriteEnabled(checked);
+    }
+  }
+}
+
+void TTimekeep2X::DisableSelectionButtons() {
+  control::ActiveForm& form = requireForm();
+  for (const char* name : {"btnEdit", "btnDelete", "btnUp", "btnDown", "btnExecute"})
+    if (ui::Control* button = form.component(name)) button->setEnabled(false);
+  for (const char* name : {"PopUpDelete", "PopUpEdit", "PopUpExecute"}) (void)form.setMenuItemEnabled(name, false);
+}

@@ -1,0 +1,79 @@
+// What the event members of TTimekeep2X share: the IniFile test, the events
+// node and its listing, the existence test, the stored spelling of a name,
+// the selection of an event, the patching of run-time records and the
+// OnError table.
+#include <iterator>
+#include <string>
+
+#include "scheduler/KHVAccess.h"
+#include "scheduler/TimekeepImpl.h"
+#include "scheduler/TimekeepResources.h"
+
+namespace {
+
+// The OnError ids and the string ids of their descriptions.
+constexpr UINT kErrorTexts[] = {
+    timekeep_resources::IDS_NO_INI_FILE,             // 0
+    timekeep_resources::IDS_EVENT_ALREADY_EXISTS,    // 1
+    timekeep_resources::IDS_EVENT_DOES_NOT_EXIST,    // 2
+    timekeep_resources::IDS_CAPTION_ALREADY_EXISTS,  // 3
+    65309,                                           // 4: "." in EventName
+    65310,                                           // 5: "." in Caption
+    timekeep_resources::IDS_EVENT_READ_ONLY,         // 6
+    timekeep_resources::IDS_EVENT_PERIOD_CONFIG_ONLY,  // 7
+};
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+void TTimekeep2X::RaiseError(LONG Id, const std::string& EventName) {
+  const bool known = Id >= 0 && Id < static_cast<LONG>(std::size(kErrorTexts));
+  const char* description = known ? timekeep_resources::LoadString(kErrorTexts[Id]) : nullptr;
+  FireError(Id, EventName, description ? description : "");
+}
+
+bool TTimekeep2X::IniFileMissing() {
+  if (!GetIniFile().empty()) return false;
+  RaiseError(0, {});
+  return true;
+}
+
+std::string TTimekeep2X::EventsNodePath() { return KHVAccess::EventsNode(GetRoot()); }
+
+std::vector<std::string> TTimekeep2X::StoredEventNames() {
+  const std::string listing = Keyhive.Browse(EventsNodePath());
+  checkKeyhive("reading the events");
+  return KHVAccess::EventNames(listing);
+}
+
+bool TTimekeep2X::EventNodeExists(const std::string& EventName) {
+  const bool exists = Keyhive.Exists(EventsNodePath() + "." + EventName);
+  checkKeyhive("testing an event");
+  return exists;
+}
+
+std::string TTimekeep2X::StoredSpelling(const std::string& EventName) {
+  for (const std::string& name : StoredEventNames())
+    if (sameIgnoringCase(name, EventName)) return name;
+  return EventName;
+}
+
+std::string TTimekeep2X::SelectEventNode(const std::string& EventName) {
+  std::string node = EventsNodePath() + "." + EventName;
+  KHVAccess::SelectEvent(Keyhive.control(), node);
+  return node;
+}
+
+void TTimekeep2X::PatchRecords(const std::string& EventName, const std::function<void(EventRec&)>& patch) {
+  if (!FEventRecs) return;
+  for (const auto& record : *FEventRecs)
+    if (record && record->Name == EventName) patch(*record);
+}

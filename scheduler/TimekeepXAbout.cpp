@@ -1,0 +1,34 @@
+#include "scheduler/TimekeepXAbout.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <memory>
+
+#include "scheduler/AboutResources.h"
+
+namespace res = timekeep_resources;
+
+TTimekeepXAbout::TTimekeepXAbout() : ui::Form(nullptr) {
+  (void)create(res::TimekeepXAboutForm(), nullptr);
+  OkBtn = componentAs<ui::PushButton>("OkBtn");
+  FrameAbout1 = new TFrameAbout(this);
+  FrameAbout1->setGeometry(res::kFrameAbout1Left, res::kFrameAbout1Top, res::kFrameAbout1Width,
+                           res::kFrameAboutHeight);
+  FrameAbout1->show();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect placed = geometry();
+    placed.moveCenter(screen->availableGeometry().center());
+    move(placed.topLeft());
+  }
+}
+
+TTimekeepXAbout::~TTimekeepXAbout() = default;
+
+void ShowAbout() {
+  auto about = std::make_unique<TTimekeepXAbout>();
+  QPointer<TTimekeepXAbout> alive(about.get());
+  (void)about->showModal(nullptr);
+  // Something in the loop may have destroyed the window already.
+  if (!alive) (void)about.release();
+}

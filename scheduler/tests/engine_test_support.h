@@ -1,0 +1,112 @@
+// Shared by the engine's tests: reach into the engine's private members, a
+// sink that logs what the control raises and may act on OnScheduledEvent, a
+// fixture with a control on an INI file that the test writes, a test clock
+// and fixed regional settings (dates dd.mm.yyyy, times hh:nn:ss).
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/com/object.h"
+#include "platform/rtl/regional_settings.h"
+#include "platform/ui/clock.h"
+#include "scheduler/TimekeepImpl.h"
+
+struct TimekeepEngineAccess {
+  static void refresh(TTimekeep2X& c, const std::string& mode, const std::string& name) {
+    c.RefreshEvents(mode, name);
+  }
+  static void eventTick(TTimekeep2X& c) { c.EventTimerTimer(); }
+  static void msTick(TTimekeep2X& c) { c.MsTimerTimer(); }
+  static void stopRealTimers(TTimekeep2X& c) {
+    c.EventTimer->setEnabled(false);
+    c.MsTimer->setEnabled(false);
+  }
+  static void setBusy(TTimekeep2X& c, bool busy) { c.FBusy = busy; }
+  [[nodiscard]] static bool hasRecords(const TTimekeep2X& c) { return c.FEventRecs.has_value(); }
+  [[nodiscard]] static const std::vector<std::unique_ptr<EventRec>>& records(const TTimekeep2X& c) {
+    return *c.FEventRecs;
+  }
+  [[nodiscard]] static const std::vector<LONG>& rowOrders(const TTimekeep2X& c) { return *c.FRowOrders; }
+  static void setRecordEnabledByCaption(TTimekeep2X& c, const std::string& caption, bool enabled) {
+    c.SetRecordEnabledByCaption(caption, enabled);
+  }
+  static void removeEventRec(TTimekeep2X& c, const std::string& name) { c.RemoveEventRec(name); }
+  static void saveListOrder(TTimekeep2X& c) { c.SaveListOrder(); }
+  [[nodiscard]] static DATE firstDueTime(LONG frequency, LONG dayOfWeek, LONG dayOfMonth, const std::string& date,
+                                         const std::string& time) {
+    return TTimekeep2X::FirstDueTime(frequency, dayOfWeek, dayOfMonth, date, time);
+  }
+  [[nodiscard]] static DATE nextDueTime(LONG frequency, LONG period, DATE previous) {
+    return TTimekeep2X::NextDueTime(frequency, period, previous);
+  }
+  [[nodiscard]] static std::string frequencyText(LONG frequency) { return TTimekeep2X::FrequencyText(frequency); }
+  [[nodiscard]] static std::string scheduleText(TTimekeep2X& c, const std::string& name, LONG frequency) {
+    return c.ScheduleText(name, frequency);
+  }
+};
+
+namespace engine_test {
+
+// Logs each event as "Name(arg, arg)"; OnScheduledEvent also runs
+// `onScheduled` with the event's name, and OnDestroy runs `onDestroy`.
+class Sink final : public com::ComObject<Sink, IDispatch> {
+ public:
+  std::vector<std::string> log;
+  std::function<void(const std::string& name)> onScheduled;
+  std::function<void()> onDestroy;
+
+  // The names that OnScheduledEvent carried, in order.
+  [[nodiscard]] std::vector<std::string> scheduled() const;
+
+  HRESULT GetTypeInfoCount(UINT* count) override;
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override;
+  HRESULT GetIDsOfNames(const IID&, LPOLESTR*, UINT, LCID, DISPID*) override;
+  HRESULT Invoke(DISPID member, const IID&, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
+                 UINT*) override;
+};
+
+// One INI section for an event under the events node "Events".
+[[nodiscard]] std::string eventSection(const std::string& name,
+                                       const std::vector<std::pair<std::string, std::string>>& tags);
+
+// A moment as "yyyy-mm-dd hh:nn:ss.zzz".
+[[nodiscard]] std::string text(DATE moment);
+[[nodiscard]] DATE moment(const ui::LocalDateTime& at);
+
+// Registers the Keyhive library once for the test binary.
+void registerKeyhiveOnce();
+
+class EngineTest : public ::testing::Test {
+ protected:
+  EngineTest();
+  ~EngineTest() override;
+
+  // Writes the INI file, points the embedded Keyhive control at it and
+  // reloads with "Init".
+  void load(const std::string& iniText);
+  void writeIni(const std::string& iniText);
+  [[nodiscard]] std::string readIni() const;
+  void setNow(const ui::LocalDateTime& at);
+  void advanceMs(int ms);
+
+  [[nodiscard]] TTimekeep2X& x() { return *control_; }
+  [[nodiscard]] ui::ListView& list();
+  // The row captions, top to bottom.
+  [[nodiscard]] std::vector<std::string> rows();
+  // The last record with this name; fails the test when there is none.
+  [[nodiscard]] const EventRec& record(const std::string& name);
+
+  ui::TestClock clock_;
+  ui::ClockOverride clockOverride_{clock_};
+  rtl::ScopedRegionalSettings settings_;
+  com::ComPtr<TTimekeep2X> control_;
+  com::ComPtr<Sink> sink_;
+  std::string iniPath_;
+};
+
+}  // namespace engine_test
