@@ -11,6 +11,17 @@
 namespace autocall {
 namespace {
 
+// A whole number of pixels, digits only.
+bool parseSize(const std::string& text, long& value) {
+  if (text.empty() || text.size() > 6) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return true;
+}
+
 // The longest pump: a day.
 constexpr long long kLongestPumpMs = 24LL * 60 * 60 * 1000;
 
@@ -109,6 +120,15 @@ void Session::execute(std::string_view line) {
     else caller_->call(rest[0].text, arguments);
   } else if (command == "pump") {
     pump(words);
+  } else if (command == "size") {
+    long width = 0, height = 0;
+    if (rest.size() != 2 || !parseSize(rest[0].text, width) || !parseSize(rest[1].text, height)) {
+      report(usageFailure("size takes a width and a height in pixels"));
+      return;
+    }
+    const std::optional<Failure> failure = host_->resize(width, height);
+    if (failure) report(failure);
+    else output_.line("ok");
   } else if (command == "shot" || command == "next-modal" || command == "verb") {
     if (rest.size() != 1) {
       report(usageFailure(command + (command == "verb" ? " takes one verb name or number"
@@ -126,7 +146,7 @@ void Session::execute(std::string_view line) {
     else output_.line("ok");
   } else {
     report(usageFailure("unknown command " + words[0].written() +
-                        " (get, put, call, pump, shot, verb, next-modal)"));
+                        " (get, put, call, pump, size, shot, verb, next-modal)"));
   }
 }
 

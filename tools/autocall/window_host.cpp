@@ -67,6 +67,19 @@ std::optional<Failure> WindowHost::shot(const std::string& file) {
   return std::nullopt;
 }
 
+std::optional<Failure> WindowHost::resize(long width, long height) {
+  if (!control_) return inPlaceNotAvailable();
+  if (!host_) return Failure{E_UNEXPECTED, "the object has no window: start autocall with --window"};
+  if (width <= 0 || height <= 0 || width > 10000 || height > 10000)
+    return Failure{E_INVALIDARG, "size takes a width and a height from 1 to 10000 pixels"};
+  position_ = {0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
+  host_->resize(static_cast<int>(width), static_cast<int>(height));
+  com::clearErrorInfo();
+  const HRESULT hr = control_->SetObjectRects(&position_, &position_);
+  if (FAILED(hr)) return failureFromErrorInfo(hr);
+  return std::nullopt;
+}
+
 std::optional<Failure> WindowHost::verb(const Word& name) {
   if (!control_) return inPlaceNotAvailable();
   QWidget* parent = host_.get();

@@ -36,6 +36,9 @@ class WindowHost {
   // Runs a verb given by name ("Properties") or number (-7); the host window
   // and its rectangle are the verb's parent and position once activated.
   [[nodiscard]] std::optional<Failure> verb(const Word& name);
+  // Resizes the host window and the control's rectangle to width x height
+  // pixels (`size W H`), as a container does when its site grows.
+  [[nodiscard]] std::optional<Failure> resize(long width, long height);
   // Deactivates the control and destroys the host window.
   void close();
 

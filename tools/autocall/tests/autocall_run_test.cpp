@@ -223,7 +223,7 @@ TEST_F(AutocallRun, ReportsEachFailureAndGoesOn) {
                 "error 0x80020003 Split is a method: use call",
                 "error 0x80020003 Text is a property: use get or put",
                 "error 0x80070057 unterminated text",
-                "error 0x80070057 unknown command frobnicate (get, put, call, pump, shot, verb, "
+                "error 0x80070057 unknown command frobnicate (get, put, call, pump, size, shot, verb, "
                 "next-modal)",
                 "error 0x80070057 pump takes a number of milliseconds from 0 to 86400000",
                 "error 0x80070057 get needs a member name",
@@ -316,6 +316,13 @@ TEST_F(AutocallRun, ShowsAndGrabsAControlActivatedInPlace) {
   const auto [width, height] = pngSize(shot);
   EXPECT_GT(width, 0u);
   EXPECT_GT(height, 0u);
+
+  // `size` gives the control a new rectangle; the next picture has its size.
+  const ChildRun resized = run({bin("autocall"), "--window", "KEYHIVE.KeyhiveCtrl.1"},
+                               {"size 320 200\nshot " + shot + "\nsize 0 10\nsize 12\n"});
+  EXPECT_EQ(resized.output, lines({"ok", "ok", "error 0x80070057 size takes a width and a height from 1 to 10000 pixels",
+                                   "error 0x80070057 size takes a width and a height in pixels"}));
+  EXPECT_EQ(pngSize(shot), std::make_pair(320u, 200u));
 
   const ChildRun windowless = run({bin("autocall"), "KEYHIVE.KeyhiveCtrl.1"}, {"shot " + shot + "\n"});
   EXPECT_EQ(windowless.output,
