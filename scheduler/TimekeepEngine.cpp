@@ -166,7 +166,7 @@ void TTimekeep2X::LoadEvents(const std::string& Mode, const std::string& EventNa
     highest = std::max(highest, order);
     const int row = list.insertRow(static_cast<int>(at), caption);
     const bool enabled = KHVAccess::ReadEnabled();
-    list.setChecked(row, enabled);
+    if (enabled) list.setChecked(row, true);  // a new row's box is clear
     const LONG frequency = KHVAccess::ReadFrequency();
     try {
       list.setItemText(row, 1, FrequencyText(frequency));

@@ -14,6 +14,7 @@
 // and events in listing order. Existence and captions do not change while it
 // runs, so each event's are read once; a tag whose stored text already reads
 // as the text to be written is left alone, which spares the file a rewrite.
+// Apart from those, the writes and their order are the row-by-event walk's.
 void TTimekeep2X::SaveListOrder() {
   const std::string root = Keyhive.Root();
   checkKeyhive("reading Root");
@@ -24,7 +25,11 @@ void TTimekeep2X::SaveListOrder() {
   std::unordered_map<std::string, std::vector<std::string>> nodesByCaption;
   for (const std::string& name : names) {
     const std::string node = eventsNode + "." + name;
-    if (!Keyhive.Exists(node)) continue;
+    // A plain name of the listing just read exists by the listing's own
+    // rule; only a name with ".", ":" or ";" can fail the test, which costs
+    // the store a listing of every event.
+    const bool plain = name.find_first_of(".:;") == std::string::npos;
+    if (!plain && !Keyhive.Exists(node)) continue;
     KHVAccess::SelectEvent(Keyhive.control(), node);
     nodesByCaption[KHVAccess::ReadCaption()].push_back(node);
   }

@@ -130,10 +130,6 @@ Result measure(const std::string& folder, int count) {
   const double msTick = timePerCall([&] { Access::msTick(*control); }, 20, 0.3);
   result.tickNs = (eventTick + msTick) / count;
   result.eventTickMs = eventTick / 1e6;
-
-  // Destruction writes the list back: with nothing to write it would still
-  // test every event's existence, which is not measured here.
-  control->Keyhive.SetIniFile("");
   return result;
 }
 

@@ -51,14 +51,14 @@ TEST(TimekeepTimers, RealTimersRaiseEventsOnTime) {
   const qint64 waited = clock.elapsed();
 
   // About one raise per 100 ms tick, and one per second from the first
-  // 500 ms tick on (at about 0.5, 1.5 and 2.5 s); loose bounds for a busy
-  // machine.
+  // 500 ms tick after the load on (about three in 2.7 s); loose bounds for a
+  // busy machine.
   EXPECT_GE(raised["Fast"].size(), 10u);
   EXPECT_LE(raised["Fast"].size(), static_cast<std::size_t>(waited / 100 + 1));
   const std::vector<qint64>& second = raised["Second"];
   ASSERT_GE(second.size(), 2u);
   EXPECT_LE(second.size(), 4u);
-  EXPECT_GE(second.front(), 400);
+  EXPECT_LE(second.front(), 1000) << "the first 500 ms tick after the load";
   for (std::size_t i = 1; i < second.size(); ++i) EXPECT_GE(second[i] - second[i - 1], 450) << i;
   EXPECT_EQ(raised.count("Off"), 0u);
   const std::string first = "OnScheduledEvent(Fast, tick)";
