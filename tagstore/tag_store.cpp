@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <unordered_set>
 
 #include "platform/profile/ascii_case.h"
 #include "platform/profile/file_probe.h"
@@ -136,7 +138,9 @@ std::string CTagStore::Browse(const std::string& pRoot) const {
     break;  // only the first matching section
   }
   const std::size_t len = pRoot.size();
-  std::vector<std::string_view> children;
+  // Child names already listed, folded A to Z: the first spelling wins, and a
+  // node with thousands of children is listed in linear time.
+  std::unordered_set<std::string> children;
   for (std::string_view name : names.items) {
     std::string_view rest;
     if (len == 0) {
@@ -147,11 +151,8 @@ std::string CTagStore::Browse(const std::string& pRoot) const {
       continue;
     }
     const std::string_view child = rest[0] == '.' ? rest : rest.substr(0, rest.find('.'));
-    bool listed = false;
-    for (std::string_view c : children) listed = listed || profile::equalsIgnoreAsciiCase(c, child);
-    if (listed) continue;
-    if (children.empty()) result += ";";
-    children.push_back(child);
+    if (!children.insert(profile::toAsciiLower(child)).second) continue;
+    if (children.size() == 1) result += ";";
     result.append(child).append(";");
   }
   return result;
