@@ -1,6 +1,7 @@
 // Shared by the Logpane tests: running the regsvr tool on the built library,
 // and calls by DISPID through IDispatch as a container makes them.
 #pragma once
+#include "platform/testing/test_support.h"
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@ namespace logpane_test {
 [[nodiscard]] std::string libraryPath();
 // Runs bin/regsvr with these arguments (the child inherits this process's
 // registry); returns its exit code, -1 when it could not run.
-[[nodiscard]] int runRegsvr(const std::vector<std::string>& arguments, std::string* errorOutput = nullptr);
+using testing_support::runRegsvr;
 
 [[nodiscard]] HRESULT get(IDispatch* object, DISPID id, com::Variant& value);
 [[nodiscard]] HRESULT put(IDispatch* object, DISPID id, const com::Variant& value);

@@ -1,9 +1,16 @@
 #include "platform/testing/test_support.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <filesystem>
 #include <string>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -49,6 +56,34 @@ std::string buildDir() {
   if (const char* b = std::getenv("TIMEKEEP_TEST_BIN")) return b;
   // Fall back to the folder above the test binary's own.
   return fs::canonical("/proc/self/exe").parent_path().parent_path().string();
+}
+
+int runRegsvr(const std::vector<std::string>& arguments, std::string* errorOutput) {
+  const std::string tool = buildDir() + "/bin/regsvr";
+  const std::string errors = tempDir() + "/regsvr-stderr.txt";
+  std::vector<std::string> args{tool};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  if (errorOutput) {
+    std::ifstream in(errors);
+    std::stringstream text;
+    text << in.rdbuf();
+    *errorOutput = text.str();
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace testing_support

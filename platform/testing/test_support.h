@@ -2,6 +2,7 @@
 // a private registry file inside it, and the headless environment.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -18,5 +19,10 @@ std::string freshDir(const std::string& name);
 
 // Folder that holds the built binaries and libraries (the build tree).
 std::string buildDir();
+
+// Runs the built regsvr tool with `arguments` (for example {"-u", library})
+// and returns its exit code, -1 when it could not run or did not exit. Its
+// standard error goes to *errorOutput when given; its output is dropped.
+[[nodiscard]] int runRegsvr(const std::vector<std::string>& arguments, std::string* errorOutput = nullptr);
 
 }  // namespace testing_support

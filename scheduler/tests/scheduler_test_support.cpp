@@ -1,50 +1,14 @@
 #include "scheduler/tests/scheduler_test_support.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <fstream>
-#include <sstream>
-
 #include "interfaces/timekeep2/timekeep2_guids.h"
 #include "interfaces/timekeep2/timekeep2_type_library.h"
 #include "platform/com/connection_point.h"
 #include "platform/testing/test_support.h"
 
-extern char** environ;
-
 namespace scheduler_test {
 
 std::string keyhiveLibrary() { return testing_support::buildDir() + "/lib/libKeyhive.so"; }
 std::string schedulerLibrary() { return testing_support::buildDir() + "/lib/libTmkp_2.so"; }
-
-int runRegsvr(const std::vector<std::string>& arguments, std::string* errorOutput) {
-  const std::string tool = testing_support::buildDir() + "/bin/regsvr";
-  const std::string errors = testing_support::tempDir() + "/regsvr-stderr.txt";
-  std::vector<std::string> args{tool};
-  args.insert(args.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  if (errorOutput) {
-    std::ifstream in(errors);
-    std::stringstream text;
-    text << in.rdbuf();
-    *errorOutput = text.str();
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 HRESULT EventSink::GetTypeInfoCount(UINT* count) {
   *count = 0;

@@ -2,6 +2,7 @@
 // regsvr tool into the test's own registry, an event sink that logs what the
 // control raises (and may answer OnKeyPress), and calls by DISPID.
 #pragma once
+#include "platform/testing/test_support.h"
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ namespace scheduler_test {
 [[nodiscard]] std::string schedulerLibrary();
 // Runs bin/regsvr with these arguments (the child inherits this process's
 // registry); returns its exit code.
-[[nodiscard]] int runRegsvr(const std::vector<std::string>& arguments, std::string* errorOutput = nullptr);
+using testing_support::runRegsvr;
 
 // Logs each event as "Name(arg, arg)". OnKeyPress runs `keyPress` on its
 // in-out key when set. Every event answers `answer` (a failing handler).

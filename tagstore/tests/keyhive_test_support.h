@@ -1,6 +1,7 @@
 // Shared by the Keyhive control tests: running the regsvr tool on the built
 // library, an event sink that logs what it hears, and calls by name.
 #pragma once
+#include "platform/testing/test_support.h"
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@ namespace keyhive_test {
 // The built library, bin/regsvr, and a run of regsvr with these arguments
 // (the child inherits this process's registry); returns the exit code.
 [[nodiscard]] std::string libraryPath();
-[[nodiscard]] int runRegsvr(const std::vector<std::string>& arguments, std::string* errorOutput = nullptr);
+using testing_support::runRegsvr;
 
 // Logs each event as "Name(arg, arg)" with its texts and numbers.
 class EventSink final : public com::ComObject<EventSink, IDispatch> {
