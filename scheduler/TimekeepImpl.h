@@ -227,6 +227,37 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   void SaveListOrder();
   // Disables Edit, Delete, Up, Down, Execute and their menu items.
   void DisableSelectionButtons();
+
+  // --- The event list's selection, focus and check boxes
+  // (TimekeepSelection.cpp). A row stands for the event whose "Caption"
+  // equals the row's caption and whose "Order" equals the row's index.
+  // The list's selection change of a row (it became selected or not).
+  void EventsListViewSelectItem(int Row, bool Selected);
+  // The list received the keyboard focus.
+  void EventsListViewEnter();
+  // Up and Down by the position of row Index (-1: none).
+  void UpdateUpDownButtons(LONG Index);
+  // Whether the event of row Index, selected last, is ReadOnly or
+  // PeriodConfigOnly; false after OnError 0 without an IniFile.
+  [[nodiscard]] bool IsProtectedRow(LONG Index);
+  // The check-box pass of a click or double click on the list: each row's
+  // box goes to its event's "Enabled" tag and record where they differ,
+  // with OnChangeEvent.
+  void EventsListViewClick();
+
+  // --- The list's commands (TimekeepCommands.cpp).
+  // The Add and Edit dialogs, placed Offset pixels left of the pointer.
+  void AddEventDialog(int Offset);
+  void EditEventDialog(int Offset);
+  // Delete after a Yes to "Really delete <caption>"; protected events
+  // raise OnError 6 or 7 instead.
+  void btnDeleteClick();
+  // Execute of the selected row's caption, as through the interface.
+  void btnExecuteClick();
+  void MoveSelectedEvent(bool Up);
+  [[nodiscard]] bool CanMoveEvent(LONG Index, bool Up) const;
+  // Runs a user command; a failure is shown in an error box with one OK.
+  void RunCommand(const std::function<void()>& Command);
   // The column texts of a row (TimekeepTexts.cpp); ScheduleText selects the
   // event in KHVAccess and throws the conversion errors of its tags.
   [[nodiscard]] static std::string FrequencyText(LONG Frequency);
@@ -236,6 +267,8 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   class WalkScope;
   friend struct TimekeepEngineAccess;  // the engine's tests and benchmark
   friend struct TimekeepMembersAccess;  // the members' tests
+  friend struct TimekeepCommandsAccess;  // the list commands' tests
+  friend class TfrmAddEdit;  // the add/edit dialog reports through the dialog fields
   [[nodiscard]] ui::ListView& EventsList() const;
   // A discarded record is freed at once, or kept until the outermost walk
   // ends when one is running.

@@ -74,6 +74,16 @@ class ListView::Widget : public QTreeWidget {
     owner_->sendNotify(std::make_unique<KeyDownNotify>(owner_->hwnd(), owner_->id(), LVN_KEYDOWN,
                                                        virtualKeyFromQt(event->key())));
     if (!self) return;
+    // The space bar toggles the focused row's check box, whichever column
+    // the row was clicked in.
+    QTreeWidgetItem* current = currentItem();
+    if (event->key() == Qt::Key_Space && owner_->checkBoxes_ && current && event->modifiers() == Qt::NoModifier) {
+      asUserInput([&] {
+        current->setCheckState(0, current->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+      });
+      event->accept();
+      return;
+    }
     asUserInput([&] { QTreeWidget::keyPressEvent(event); });
   }
 
@@ -331,7 +341,18 @@ void ListView::setCheckBoxes(bool enabled) {
 bool ListView::setChecked(int row, bool checked) {
   QTreeWidgetItem* item = rowItem(row);
   if (!item || !checkBoxes_) return false;
-  item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+  if (quiet_ || reporting_) {
+    // Reported (if at all) by the report that is running.
+    item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    return true;
+  }
+  // Only this row's state can change: it alone is compared, so that filling
+  // a long list costs the same for each row.
+  {
+    ScopedFlag quiet(quiet_);
+    item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+  }
+  reportRow(row);
   return true;
 }
 
@@ -399,8 +420,32 @@ void ListView::ensureVisible(int row) {
   if (QTreeWidgetItem* item = rowItem(row)) treeWidget()->scrollToItem(item);
 }
 
+void ListView::reportRow(int row) {
+  if (row < 0 || row >= rowCount() || static_cast<size_t>(row) >= states_.size()) {
+    reportChanges();
+    return;
+  }
+  const UINT before = states_[static_cast<size_t>(row)];
+  const UINT now = currentState(row);
+  if (before == now) return;
+  states_[static_cast<size_t>(row)] = now;
+  if (userInput_ && (now & LVIS_SELECTED) && !(before & LVIS_SELECTED)) selectionMark_ = row;
+  QPointer<ListView> self(this);
+  reporting_ = true;
+  pending_ = false;
+  sendNotify(std::make_unique<ListViewNotify>(hwnd(), id(), row, before, now));
+  if (!self) return;
+  reporting_ = false;
+  // What the handler changed meanwhile is reported as any other change.
+  if (pending_) reportChanges();
+}
+
 void ListView::reportChanges() {
-  if (quiet_ || reporting_) return;
+  if (quiet_) return;
+  if (reporting_) {
+    pending_ = true;
+    return;
+  }
   QPointer<ListView> self(this);
   reporting_ = true;
   // One row at a time, from the states as they are after each handler: a
@@ -422,6 +467,7 @@ void ListView::reportChanges() {
     if (!self) return;
   }
   reporting_ = false;
+  pending_ = false;
 }
 
 // Updates and geometry ------------------------------------------------------

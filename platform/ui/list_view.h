@@ -96,6 +96,8 @@ class ListView : public Control {
   [[nodiscard]] QTreeWidgetItem* rowItem(int row) const;
   [[nodiscard]] UINT currentState(int row) const;
   void reportChanges();
+  // Reports the state change of one row when only it can have changed.
+  void reportRow(int row);
   void resetCurrent();
   void sendActivate(UINT code, QPoint position);
 
@@ -106,6 +108,7 @@ class ListView : public Control {
   int updateDepth_ = 0;
   bool userInput_ = false;
   bool reporting_ = false;
+  bool pending_ = false;  // a change arrived while a report was running
   bool quiet_ = false;
 };
 

@@ -18,4 +18,8 @@ int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT
   return currentDesktop().messageBox({owner, std::string(text), std::string(caption), flags});
 }
 
+int ShowInformation(HWND owner, std::string_view text) {
+  return MessageBox(owner, text, "Information", MB_OK | MB_ICONINFORMATION);
+}
+
 }  // namespace ui

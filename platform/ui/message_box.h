@@ -29,6 +29,10 @@ namespace ui {
 // refusing button: IDCANCEL, or IDNO for Yes/No, or IDOK for OK alone.
 int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT flags);
 
+// The class library's information box: the text under the title
+// "Information" with the information icon and a single OK button.
+int ShowInformation(HWND owner, std::string_view text);
+
 // The answer a box gives when nobody pressed a button.
 [[nodiscard]] int refusingAnswer(UINT flags);
 

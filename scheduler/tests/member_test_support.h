@@ -39,6 +39,34 @@ struct TimekeepMembersAccess {
 
 namespace member_test {
 
+// Passes every call on to a real Keyhive control, except the methods that
+// `refuses` picks (by DISPID and first argument), which answer FALSE as a
+// store that cannot write does.
+class RefusingKeyhive final : public com::ComObject<RefusingKeyhive, IDispatch> {
+ public:
+  com::ComPtr<IDispatch> real;
+  std::function<bool(DISPID member, const std::string& path)> refuses;
+
+  HRESULT GetTypeInfoCount(UINT* count) override { return real->GetTypeInfoCount(count); }
+  HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override { return real->GetTypeInfo(index, lcid, info); }
+  HRESULT GetIDsOfNames(const IID& iid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override {
+    return real->GetIDsOfNames(iid, names, count, lcid, ids);
+  }
+  HRESULT Invoke(DISPID member, const IID& iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                 EXCEPINFO* exception, UINT* argumentError) override {
+    if ((flags & DISPATCH_METHOD) && params && params->cArgs > 0 && refuses) {
+      std::string path;
+      (void)com::Variant::copyOf(params->rgvarg[params->cArgs - 1]).toString(path);
+      if (refuses(member, path)) {
+        if (result) *result = com::Variant::fromBool(false).detach();
+        return S_OK;
+      }
+    }
+    return real->Invoke(member, iid, lcid, flags, params, result, exception, argumentError);
+  }
+};
+
+
 // Logs each event as "Name(arg, arg)", then runs `onEvent` with the event's
 // name and arguments (it may call the control back).
 class Sink final : public com::ComObject<Sink, IDispatch> {

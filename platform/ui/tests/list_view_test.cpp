@@ -125,6 +125,33 @@ TEST_F(ListViewTest, KeyboardSelectsAndSpaceTicksAfterTheKeyDown) {
   EXPECT_TRUE(list->isChecked(0));
 }
 
+TEST_F(ListViewTest, SpaceTicksTheFocusedRowWhicheverColumnWasClicked) {
+  clickRow(2);  // in the second column
+  dialog.received.clear();
+  QTest::keyClick(list->treeWidget(), Qt::Key_Space);
+  EXPECT_TRUE(list->isChecked(2));
+  EXPECT_EQ(changes(notes()), (std::vector<Change>{{LVN_KEYDOWN, -1, 0, 0},
+                                                   {LVN_ITEMCHANGED, 2, kSelectedFocused | kUnchecked,
+                                                    kSelectedFocused | kChecked}}));
+}
+
+// A check from code is reported alone; what its handler changes is
+// reported after it, in the same order as any other change.
+TEST_F(ListViewTest, ChangesMadeWhileACheckIsReportedFollowIt) {
+  dialog.after = [&](const Received& r) {
+    if (r.code == LVN_ITEMCHANGED && r.row == 0 && r.newValue == kChecked) {
+      list->setChecked(2, true);
+      list->selectRow(1);
+    }
+  };
+  EXPECT_TRUE(list->setChecked(0, true));
+  EXPECT_TRUE(list->setChecked(0, true)) << "no change, no report";
+  EXPECT_EQ(changes(notes()),
+            (std::vector<Change>{{LVN_ITEMCHANGED, 0, kUnchecked, kChecked},
+                                 {LVN_ITEMCHANGED, 1, kUnchecked, kSelectedFocused | kUnchecked},
+                                 {LVN_ITEMCHANGED, 2, kUnchecked, kChecked}}));
+}
+
 TEST_F(ListViewTest, ADoubleClickIsAClickAndThenADoubleClick) {
   // Through the window, so that Qt makes the double click from two clicks.
   QWindow* window = dialog.windowHandle();

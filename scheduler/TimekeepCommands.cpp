@@ -1,0 +1,245 @@
+// The event list's commands: Add and Edit through the add/edit dialog,
+// Delete after a confirmation, Up and Down, Execute, and the error box that
+// shows a command's failure.
+#include <exception>
+#include <memory>
+#include <string>
+
+#include <QPointer>
+#include <QString>
+
+#include "platform/com/bstr.h"
+#include "platform/com/error_info.h"
+#include "platform/com/types.h"
+#include "platform/ui/desktop.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/message_box.h"
+#include "scheduler/AddEditDlg.h"
+#include "scheduler/KHVAccess.h"
+#include "scheduler/TimekeepImpl.h"
+#include "scheduler/TimekeepResources.h"
+
+namespace res = timekeep_resources;
+
+namespace {
+
+constexpr UINT kAddEventCaption = 65271;   // "Add Event"
+constexpr UINT kEditEventCaption = 65272;  // "Edit Event"
+constexpr UINT kReallyDelete = 65308;      // "Really delete "
+
+std::string loadText(UINT id) {
+  const char* text = res::LoadString(id);
+  return text ? text : "";
+}
+
+// The dialog's top at the pointer, its left Offset pixels left of it and
+// never beyond the screen's left edge.
+void placeAtPointer(TfrmAddEdit& dialog, int Offset) {
+  const ui::ScreenPoint pointer = ui::GetCursorPos();
+  const int left = pointer.x - Offset;
+  dialog.move(left < 0 ? 0 : left, pointer.y);
+}
+
+void finishPreparing(TfrmAddEdit& dialog, UINT captionId, int order, int Offset) {
+  dialog.setWindowTitle(QString::fromUtf8(loadText(captionId).c_str()));
+  dialog.setActiveControl(dialog.component("btnCancel"));
+  dialog.FOrder = order;
+  placeAtPointer(dialog, Offset);
+}
+
+// Shows the dialog modally for the form and frees it, also when the loop
+// was ended from outside; something in the loop may have destroyed it.
+void showAndFree(std::unique_ptr<TfrmAddEdit> dialog, QWidget* form) {
+  QPointer<TfrmAddEdit> alive(dialog.get());
+  (void)dialog->showModal(form);
+  if (!alive) (void)dialog.release();
+}
+
+// A failed command's message in an error box with one OK, for the form.
+void showFailure(const control::ActiveForm* form, const std::exception& error) {
+  const auto* comError = dynamic_cast<const com::ComError*>(&error);
+  const std::string message =
+      comError && !comError->description().empty() ? comError->description() : std::string(error.what());
+  (void)ui::MessageBox(form ? form->hwnd() : 0, message, "Error", MB_OK | MB_ICONERROR);
+}
+
+}  // namespace
+
+void TTimekeep2X::RunCommand(const std::function<void()>& Command) {
+  try {
+    Command();
+  } catch (const std::exception& error) {
+    showFailure(form(), error);
+  }
+}
+
+// --- Add and Edit.
+
+void TTimekeep2X::AddEventDialog(int Offset) {
+  FDialogAccepted = false;
+  const std::string iniFile = GetIniFile();
+  const std::string root = GetRoot();
+  if (iniFile.empty()) {
+    RaiseError(0, {});
+    return;
+  }
+  const int rows = EventsList().rowCount();
+  auto dialog = std::make_unique<TfrmAddEdit>(*this);
+  if (!dialog->hasKeyhive()) throw std::runtime_error("The event dialog has no Keyhive control.");
+  dialog->SetIniFileAndRoot(iniFile, root);
+  dialog->ResetPickersToNow();
+  dialog->FillCommandList(FCommands);
+  finishPreparing(*dialog, kAddEventCaption, rows, Offset);
+  showAndFree(std::move(dialog), &requireForm());
+
+  if (!FDialogAccepted) return;
+  const std::string name = FDialogEventName;
+  FireAddedEvent(name);
+  RefreshEvents("Add Event", name);
+}
+
+void TTimekeep2X::EditEventDialog(int Offset) {
+  FDialogAccepted = false;
+  const std::string iniFile = GetIniFile();
+  const std::string root = GetRoot();
+  if (iniFile.empty()) {
+    RaiseError(0, {});
+    return;
+  }
+  if (FSelectedIndex < 0) return;
+  const LONG row = FSelectedIndex;
+  ui::ListView& list = EventsList();
+  const std::string caption = row < list.rowCount() ? list.itemText(row, 0) : std::string();
+
+  std::string edited;
+  if (row < list.rowCount()) {
+    for (const std::string& name : StoredEventNames()) {
+      SelectEventNode(name);
+      if (KHVAccess::ReadCaption() != caption || KHVAccess::ReadOrder() != row) continue;
+      edited = name;
+      auto dialog = std::make_unique<TfrmAddEdit>(*this);
+      if (!dialog->hasKeyhive()) throw std::runtime_error("The event dialog has no Keyhive control.");
+      dialog->SetIniFileAndRoot(iniFile, root);
+      try {
+        dialog->LoadEvent(name);
+      } catch (const std::exception& error) {
+        // Stored data that does not convert: the dialog goes unseen and the
+        // message is shown as for any failed command.
+        dialog.reset();
+        showFailure(form(), error);
+        continue;
+      }
+      dialog->FillCommandList(FCommands);
+      finishPreparing(*dialog, kEditEventCaption, row, Offset);
+      showAndFree(std::move(dialog), &requireForm());
+    }
+  }
+
+  if (FDialogAccepted) {
+    FireChangeEvent(edited);
+    struct BusyScope {
+      bool& busy;
+      explicit BusyScope(bool& flag) : busy(flag) { busy = true; }
+      ~BusyScope() { busy = false; }
+    } busy(FBusy);
+    RemoveEventRec(edited);
+    RefreshEvents("Edit Event", edited);
+  }
+
+  ui::ListView& rows = EventsList();
+  requireForm().gotoControl(&rows);
+  if (row < rows.rowCount()) {
+    (void)rows.selectRow(row);
+    (void)rows.setFocusedRow(row);
+  }
+}
+
+// --- Delete.
+
+void TTimekeep2X::btnDeleteClick() {
+  if (IniFileMissing()) return;
+  if (FSelectedIndex < 0) return;
+  const LONG row = FSelectedIndex;
+  ui::ListView& list = EventsList();
+  if (row >= list.rowCount()) return;
+  const std::string caption = list.itemText(row, 0);
+  const std::string eventsNode = EventsNodePath();
+  bool deleted = false;
+  std::string removed;
+  for (const std::string& name : StoredEventNames()) {
+    SelectEventNode(name);
+    const bool readOnly = KHVAccess::ReadReadOnly();
+    const bool periodConfigOnly = KHVAccess::ReadPeriodConfigOnly();
+    if (KHVAccess::ReadCaption() != caption || KHVAccess::ReadOrder() != row || caption != FSelectedCaption)
+      continue;
+    if (readOnly) {
+      RaiseError(6, name);
+    } else if (periodConfigOnly) {
+      RaiseError(7, name);
+    } else {
+      const control::ActiveForm& form = requireForm();
+      const int answer =
+          ui::MessageBox(form.hwnd(), loadText(kReallyDelete) + caption, "Confirm", MB_YESNO | MB_ICONQUESTION);
+      if (answer != IDYES) continue;
+      deleted = Keyhive.DeleteNode(eventsNode + "." + name);
+      checkKeyhive("deleting an event");
+      removed = name;
+    }
+  }
+  if (!deleted) return;
+  FireDeletedEvent(removed);
+  RemoveEventRec(removed);
+  RefreshEvents("Delete", removed);
+  SaveListOrder();
+}
+
+// --- Up and Down.
+
+bool TTimekeep2X::CanMoveEvent(LONG Index, bool Up) const {
+  if (Index < 0) return false;
+  if (Up) return Index != 0;
+  return Index != EventsList().rowCount() - 1;
+}
+
+void TTimekeep2X::MoveSelectedEvent(bool Up) {
+  if (!CanMoveEvent(FSelectedIndex, Up)) return;
+  ui::ListView& list = EventsList();
+  const int from = FSelectedIndex;
+  if (from >= list.rowCount()) return;
+  const int to = Up ? from - 1 : from + 1;
+  {
+    list.beginUpdate();
+    struct EndUpdate {
+      ui::ListView& list;
+      ~EndUpdate() { list.endUpdate(); }
+    } endUpdate{list};
+    const std::string caption = list.itemText(from, 0);
+    const std::string frequency = list.itemText(from, 1);
+    const std::string schedule = list.itemText(from, 2);
+    const bool checked = list.isChecked(from);
+    (void)list.deleteRow(from);
+    const int placed = list.insertRow(to, caption);
+    if (checked) (void)list.setChecked(placed, true);
+    (void)list.setItemText(placed, 1, frequency);
+    (void)list.setItemText(placed, 2, schedule);
+    requireForm().gotoControl(&list);
+    (void)list.selectRow(placed);
+    (void)list.setFocusedRow(placed);
+  }
+  SaveListOrder();
+}
+
+// --- Execute.
+
+void TTimekeep2X::btnExecuteClick() {
+  if (FSelectedIndex < 0) return;
+  const ui::ListView& list = EventsList();
+  if (FSelectedIndex >= list.rowCount()) return;
+  com::Bstr caption(list.itemText(FSelectedIndex, 0));
+  VARIANT_BOOL executed = VARIANT_FALSE;
+  const HRESULT hr = Execute(caption.get(), &executed);
+  if (SUCCEEDED(hr)) return;
+  com::ErrorInfo info;
+  const bool described = com::takeErrorInfo(info) && !info.description.empty();
+  throw com::ComError(hr, described ? info.description : "The event could not be executed.");
+}

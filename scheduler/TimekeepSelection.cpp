@@ -1,0 +1,137 @@
+// The event list's selection state: the selection and focus handlers, the
+// enabling of the buttons and menu items that depend on the selected row,
+// the protection test, and the check-box pass of a click on the list.
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/ui/list_view.h"
+#include "scheduler/KHVAccess.h"
+#include "scheduler/TimekeepImpl.h"
+
+void TTimekeep2X::EventsListViewSelectItem(int Row, bool Selected) {
+  if (!Selected) {
+    FSelectedIndex = -1;
+    UpdateUpDownButtons(-1);
+    DisableSelectionButtons();
+    return;
+  }
+  FSelectedIndex = Row;
+  const std::string caption = EventsList().itemText(Row, 0);
+  for (const std::string& name : StoredEventNames()) {
+    SelectEventNode(name);
+    if (KHVAccess::ReadCaption() == caption && KHVAccess::ReadOrder() == FSelectedIndex) FSelectedCaption = caption;
+  }
+  UpdateUpDownButtons(FSelectedIndex);
+  control::ActiveForm& form = requireForm();
+  SideButton("btnExecute").setEnabled(true);
+  const bool deletable = !IsProtectedRow(FSelectedIndex);
+  SideButton("btnDelete").setEnabled(deletable);
+  (void)form.setMenuItemEnabled("PopUpDelete", deletable);
+  SideButton("btnEdit").setEnabled(true);
+  ui::Control& add = SideButton("btnAdd");
+  add.setEnabled(true);
+  if (GetVisibleButtons()) form.setActiveControl(&add);
+  for (const char* item : {"PopUpAdd", "PopUpEdit", "PopUpExecute"}) (void)form.setMenuItemEnabled(item, true);
+}
+
+void TTimekeep2X::EventsListViewEnter() {
+  const int row = EventsList().selectedRow();
+  if (row < 0) {
+    DisableSelectionButtons();
+    return;
+  }
+  UpdateUpDownButtons(row);
+  control::ActiveForm& form = requireForm();
+  SideButton("btnEdit").setEnabled(true);
+  const bool deletable = !IsProtectedRow(FSelectedIndex);
+  SideButton("btnDelete").setEnabled(deletable);
+  (void)form.setMenuItemEnabled("PopUpDelete", deletable);
+  SideButton("btnExecute").setEnabled(true);
+  for (const char* item : {"PopUpAdd", "PopUpEdit", "PopUpExecute"}) (void)form.setMenuItemEnabled(item, true);
+}
+
+void TTimekeep2X::UpdateUpDownButtons(LONG Index) {
+  const LONG rows = EventsList().rowCount();
+  bool up = true;
+  bool down = true;
+  if (Index < 0 || rows == 1) {
+    up = down = false;
+  } else if (Index == 0) {
+    up = false;
+  } else if (Index == rows - 1) {
+    down = false;
+  }
+  SideButton("btnUp").setEnabled(up);
+  SideButton("btnDown").setEnabled(down);
+}
+
+bool TTimekeep2X::IsProtectedRow(LONG Index) {
+  if (IniFileMissing() || Index < 0) return false;
+  const ui::ListView& list = EventsList();
+  if (Index >= list.rowCount()) return false;
+  const std::string caption = list.itemText(Index, 0);
+  if (caption != FSelectedCaption) return false;
+  bool protectedRow = false;
+  for (const std::string& name : StoredEventNames()) {
+    SelectEventNode(name);
+    if (KHVAccess::ReadCaption() != caption || KHVAccess::ReadOrder() != Index) continue;
+    if (KHVAccess::ReadReadOnly() || KHVAccess::ReadPeriodConfigOnly()) protectedRow = true;
+  }
+  return protectedRow;
+}
+
+// Every row walks the events of the listing for those tied to it. The
+// captions and orders are read once and kept by (caption, order); only an
+// OnChangeEvent can change the store meanwhile (its handler may call back),
+// so after one the listing and the tags are read afresh, and the rest of
+// that row's walk visits every later event of the listing it started with.
+// The writes and events come in the order of the plain row-by-event walk.
+void TTimekeep2X::EventsListViewClick() {
+  if (IniFileMissing()) return;
+  ui::ListView& list = EventsList();
+
+  std::vector<std::string> names;
+  std::map<std::pair<std::string, LONG>, std::vector<std::size_t>> tied;
+  bool stale = true;
+  auto readEvents = [&] {
+    names = StoredEventNames();
+    tied.clear();
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      SelectEventNode(names[k]);
+      std::string caption = KHVAccess::ReadCaption();
+      const LONG order = KHVAccess::ReadOrder();
+      tied[{std::move(caption), order}].push_back(k);
+    }
+    stale = false;
+  };
+
+  // One event of the row's walk, its tags read as it is visited.
+  auto visit = [&](int row, const std::string& name) {
+    if (row >= list.rowCount()) return;
+    const std::string caption = list.itemText(row, 0);
+    SelectEventNode(name);
+    if (KHVAccess::ReadCaption() != caption || KHVAccess::ReadOrder() != row) return;
+    const bool checked = list.isChecked(row);
+    if (KHVAccess::ReadEnabled() == checked) return;
+    KHVAccess::WriteEnabled(checked);
+    SetRecordEnabledByCaption(caption, checked);
+    stale = true;
+    FireChangeEvent(name);
+  };
+
+  for (int row = 0; row < list.rowCount(); ++row) {
+    if (stale) readEvents();
+    // Neither `names` nor `tied` is read again before the next row.
+    const auto found = tied.find({list.itemText(row, 0), row});
+    if (found == tied.end()) continue;
+    const std::vector<std::size_t>& candidates = found->second;
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+      visit(row, names[candidates[c]]);
+      if (!stale) continue;
+      for (std::size_t k = candidates[c] + 1; k < names.size(); ++k) visit(row, names[k]);
+      break;
+    }
+  }
+}
