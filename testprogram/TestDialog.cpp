@@ -1,0 +1,149 @@
+#include "testprogram/TestDialog.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
+#include <stdexcept>
+
+#include "platform/control/active_form/ole_color.h"
+#include "testprogram/TKTest.h"
+
+namespace {
+
+constexpr int kFieldHeight = 21;
+constexpr int kButtonHeight = 25;
+
+}  // namespace
+
+TTestDialog::TTestDialog(QWidget* Owner) : ui::Form(nullptr), FOwner(Owner) {}
+
+ui::FormDescription TTestDialog::Frame(const char* name, const char* caption, int width, int height,
+                                             const char* onCreate) {
+  ui::FormDescription form;
+  form.name = name;
+  form.caption = caption;
+  form.clientWidth = width;
+  form.clientHeight = height;
+  form.font.name = "Tahoma";
+  form.font.pixelHeight = 11;     // 8 point at 96 pixels per inch
+  form.colour = control::toQColor(control::systemColor(control::COLOR_BTNFACE));
+  form.sizeable = false;
+  form.onCreate = onCreate;
+  return form;
+}
+
+int TTestDialog::ShowModal() {
+  QWidget* owner = FOwner ? FOwner.data() : static_cast<QWidget*>(TimekeepTestForm);
+  return showModal(owner);
+}
+
+void TTestDialog::showEvent(QShowEvent* event) {
+  if (!FShownOnce && !event->spontaneous()) {
+    FShownOnce = true;
+    CentreOnMainForm();
+  }
+  ui::Form::showEvent(event);
+}
+
+void TTestDialog::CentreOnMainForm() {
+  QWidget* main = TimekeepTestForm ? static_cast<QWidget*>(TimekeepTestForm) : FOwner.data();
+  QRect area;
+  if (main)
+    area = main->frameGeometry();
+  else if (const QScreen* screen = QGuiApplication::primaryScreen())
+    area = screen->availableGeometry();
+  if (area.isNull()) return;
+  const QSize frame = frameGeometry().size();
+  move(area.center().x() - frame.width() / 2, area.center().y() - frame.height() / 2);
+}
+
+TTimekeepTestForm& TTestDialog::MainForm() {
+  if (!TimekeepTestForm) throw std::runtime_error("The main form is not there");
+  return *TimekeepTestForm;
+}
+
+ITimekeep2X& TTestDialog::Scheduler() {
+  ITimekeep2X* scheduler = MainForm().Timekeep2X();
+  if (!scheduler) throw std::runtime_error("The scheduler control is not there");
+  return *scheduler;
+}
+
+IDispatch* TTestDialog::SchedulerDispatch() {
+  IDispatch* scheduler = MainForm().Timekeep2XDispatch();
+  if (!scheduler) throw std::runtime_error("The scheduler control is not there");
+  return scheduler;
+}
+
+IDispatch* TTestDialog::MainKeyhive() {
+  IDispatch* keyhive = MainForm().Keyhive();
+  if (!keyhive) throw std::runtime_error("The main form's Keyhive control is not there");
+  return keyhive;
+}
+
+namespace timekeep_test::form_parts {
+
+ui::ComponentDescription Label(const char* name, const char* caption, int left, int top, const char* parent) {
+  ui::ComponentDescription c;
+  c.name = name;
+  c.kind = ui::ComponentKind::Label;
+  c.parent = parent;
+  c.text = caption;
+  c.left = left;
+  c.top = top + 3;  // level with the text of the field beside it
+  c.tabStop = false;
+  return c;
+}
+
+ui::ComponentDescription EditField(const char* name, int left, int top, int width, int tabOrder,
+                                   const char* parent) {
+  ui::ComponentDescription c;
+  c.name = name;
+  c.kind = ui::ComponentKind::Edit;
+  c.parent = parent;
+  c.left = left;
+  c.top = top;
+  c.width = width;
+  c.height = kFieldHeight;
+  c.tabOrder = tabOrder;
+  return c;
+}
+
+ui::ComponentDescription DropDownList(const char* name, int left, int top, int width, int tabOrder) {
+  ui::ComponentDescription c = EditField(name, left, top, width, tabOrder);
+  c.kind = ui::ComponentKind::DropDownList;
+  return c;
+}
+
+ui::ComponentDescription Button(const char* name, const char* caption, int left, int top, int width,
+                                int tabOrder, const char* onClick, const char* parent) {
+  ui::ComponentDescription c;
+  c.name = name;
+  c.kind = ui::ComponentKind::Button;
+  c.parent = parent;
+  c.text = caption;
+  c.left = left;
+  c.top = top;
+  c.width = width;
+  c.height = kButtonHeight;
+  c.anchors = ui::kAnchorTop | ui::kAnchorRight;
+  c.tabOrder = tabOrder;
+  c.events = {{"OnClick", onClick}};
+  return c;
+}
+
+ui::ComponentDescription GroupBox(const char* name, const char* caption, int left, int top, int width,
+                                  int height, int tabOrder) {
+  ui::ComponentDescription c;
+  c.name = name;
+  c.kind = ui::ComponentKind::GroupBox;
+  c.text = caption;
+  c.left = left;
+  c.top = top;
+  c.width = width;
+  c.height = height;
+  c.tabOrder = tabOrder;
+  c.tabStop = false;
+  return c;
+}
+
+}  // namespace timekeep_test::form_parts
