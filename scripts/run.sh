@@ -17,9 +17,7 @@ done
 "$here/scripts/build.sh"
 build=${TIMEKEEP_BUILD_DIR:-$here/build}
 for lib in libKeyhive.so libTmkp_2.so libLogpane.so; do
-  if [ -f "$build/lib/$lib" ]; then
-    "$build/bin/regsvr" "$build/lib/$lib"
-  fi
+  "$build/bin/regsvr" "$build/lib/$lib"
 done
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   if [ "$offscreen" -eq 1 ]; then
@@ -31,8 +29,4 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 fi
 mkdir -p "$workdir"
 cd "$workdir"
-if [ -x "$build/bin/TimekeepTest" ]; then
-  exec "$build/bin/TimekeepTest"
-fi
-echo "TimekeepTest is not built yet; starting autocall on the Keyhive control" >&2
-exec "$build/bin/autocall" KEYHIVE.KeyhiveCtrl.1
+exec "$build/bin/TimekeepTest"

@@ -14,6 +14,7 @@
 #include "interfaces/keyhive/keyhive_dispids.h"
 #include "interfaces/timekeep2/timekeep2_dispids.h"
 #include "logpane/logpane_dispids.h"
+#include "platform/control/active_form/ole_color.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/control.h"
 #include "platform/ui/edit.h"
@@ -64,6 +65,7 @@ ui::FormDescription mainFormDescription() {
   form.clientWidth = kFormWidth;
   form.clientHeight = kFormHeight;
   form.font = {"Tahoma", 11};  // 8 point at 96 dpi
+  form.colour = control::toQColor(control::systemColor(control::COLOR_BTNFACE));
   int order = 0;
   for (const ButtonPlace& place : kButtons) {
     ui::ComponentDescription button;

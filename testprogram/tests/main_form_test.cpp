@@ -7,6 +7,8 @@
 #include <fstream>
 #include <functional>
 
+#include <QApplication>
+#include <QPalette>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -389,4 +391,24 @@ TEST_F(DamagedStoreTest, FailingFormCreateIsShownAndTheProgramStarts) {
   EXPECT_EQ(desktop.messageBoxes[0].flags & MB_TYPEMASK, MB_OK);
   // The steps after the failing one did not run.
   EXPECT_EQ(GetText(TimekeepTestForm->LogpaneX(), logpane::DISPID_EventCaption), "Event");
+}
+
+// The main form and the dialogs take the button-face colour, also where the
+// style's window colour differs from it.
+class UnstartedProgramTest : public ProgramTest {
+ protected:
+  bool StartsProgram() const override { return false; }
+};
+
+TEST_F(UnstartedProgramTest, FormsHaveTheButtonFaceColour) {
+  const QPalette previous = QApplication::palette();
+  QPalette palette = previous;
+  palette.setColor(QPalette::Window, Qt::white);
+  palette.setColor(QPalette::Button, QColor(0xd4, 0xd0, 0xc8));
+  QApplication::setPalette(palette);
+  StartProgram();
+  for (QWidget* form : {static_cast<QWidget*>(TimekeepTestForm), static_cast<QWidget*>(frmDelete)})
+    EXPECT_EQ(form->palette().color(QPalette::Window), QColor(0xd4, 0xd0, 0xc8)) << form->windowTitle().toStdString();
+  program->Finish();
+  QApplication::setPalette(previous);
 }
