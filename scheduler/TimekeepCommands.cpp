@@ -120,15 +120,9 @@ void TTimekeep2X::EditEventDialog(int Offset) {
       auto dialog = std::make_unique<TfrmAddEdit>(*this);
       if (!dialog->hasKeyhive()) throw std::runtime_error("The event dialog has no Keyhive control.");
       dialog->SetIniFileAndRoot(iniFile, root);
-      try {
-        dialog->LoadEvent(name);
-      } catch (const std::exception& error) {
-        // Stored data that does not convert: the dialog goes unseen and the
-        // message is shown as for any failed command.
-        dialog.reset();
-        showFailure(form(), error);
-        continue;
-      }
+      // Stored data that does not convert ends the command here: the dialog
+      // goes unseen and the message is shown as for any failed command.
+      dialog->LoadEvent(name);
       dialog->FillCommandList(FCommands);
       finishPreparing(*dialog, kEditEventCaption, row, Offset);
       showAndFree(std::move(dialog), &requireForm());

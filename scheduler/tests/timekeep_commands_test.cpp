@@ -463,12 +463,13 @@ TEST_F(ListCommands, EditAndDeleteGoByTheRowsEventNotByItsCaption) {
   EXPECT_EQ(record("B"), b);
 }
 
-// Stored data that the dialog cannot load: the dialog is not shown and the
-// message appears in an error box with one OK.
+// Stored data that the dialog cannot load: the dialog is not shown, the
+// message appears in an error box with one OK, and the command ends there
+// (a second event tied to the row opens no dialog either).
 TEST_F(ListCommands, EditOfAnEventThatDoesNotLoadShowsTheMessage) {
   load(event("A", "A", 0));
-  writeIni(event("A", "A", 0, "Frequency=5\r\nTime=soon\r\n"));
-  OnModal none({});
+  writeIni(event("A", "A", 0, "Frequency=5\r\nTime=soon\r\n") + event("Z", "A", 0));
+  OnModal none({closeByTitleBar});  // a dialog shown by mistake ends
   clickRow(0);
   chooseFromMenu("PopUpEdit");
   EXPECT_EQ(none.entered, 0);
