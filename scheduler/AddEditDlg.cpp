@@ -467,23 +467,32 @@ bool TfrmAddEdit::WriteEvent(const std::string& Node, bool Editing, const std::v
     }
     if (!Keyhive.DeleteNode(Node) && Keyhive.Exists(Node)) return false;
   }
-  bool written = Keyhive.AddNode(Node);
-  KHVAccess::SelectEvent(Keyhive.control(), Node);
-  for (const PlannedTag& tag : Tags) {
-    if (!written) break;
-    switch (tag.Type) {
-      case PlannedTag::Kind::Text: written = write.text(tag.Tag, tag.Text); break;
-      case PlannedTag::Kind::Integer: written = write.integer(tag.Tag, static_cast<LONG>(tag.Number)); break;
-      case PlannedTag::Kind::Boolean: written = write.boolean(tag.Tag, tag.Number != 0); break;
-      case PlannedTag::Kind::Date: written = write.date(tag.Text); break;
-    }
-  }
-  if (written) return true;
   // No half-written event stays: the new node goes, the old event comes back
   // as far as the store takes it.
-  (void)Keyhive.DeleteNode(Node);
-  if (Editing && Keyhive.AddNode(Node))
-    for (const auto& [tag, value] : old) (void)Keyhive.SetString(Node + "." + tag, value);
+  const auto rollBack = [&] {
+    (void)Keyhive.DeleteNode(Node);
+    if (Editing && Keyhive.AddNode(Node))
+      for (const auto& [tag, value] : old) (void)Keyhive.SetString(Node + "." + tag, value);
+  };
+  bool written = false;
+  try {
+    written = Keyhive.AddNode(Node);
+    KHVAccess::SelectEvent(Keyhive.control(), Node);
+    for (const PlannedTag& tag : Tags) {
+      if (!written) break;
+      switch (tag.Type) {
+        case PlannedTag::Kind::Text: written = write.text(tag.Tag, tag.Text); break;
+        case PlannedTag::Kind::Integer: written = write.integer(tag.Tag, static_cast<LONG>(tag.Number)); break;
+        case PlannedTag::Kind::Boolean: written = write.boolean(tag.Tag, tag.Number != 0); break;
+        case PlannedTag::Kind::Date: written = write.date(tag.Text); break;
+      }
+    }
+  } catch (...) {
+    rollBack();
+    throw;
+  }
+  if (written) return true;
+  rollBack();
   return false;
 }
 

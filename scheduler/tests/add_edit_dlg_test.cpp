@@ -482,11 +482,16 @@ TEST_F(AddEditTest, ARefusedWriteKeepsTheDialogOpenAndTheOldEvent) {
     const char* what;
     bool editing;
     std::function<bool(DISPID, const std::string&)> refuses;
+    std::function<bool(DISPID, const std::string&)> fails = nullptr;
+    const char* message = "The event could not be written to the INI file";
   } rows[] = {
       {"every text write", true, [](DISPID m, const std::string&) { return m == DISPID_SetString; }},
       {"the last write", true,
        [](DISPID m, const std::string& path) { return m == DISPID_SetBool && path == "Events.Job.Enabled"; }},
       {"a new node", false, [](DISPID m, const std::string&) { return m == DISPID_AddNode; }},
+      {"the last write failing outright", true, nullptr,
+       [](DISPID m, const std::string& path) { return m == DISPID_SetBool && path == "Events.Job.Enabled"; },
+       "The Keyhive control failed writing a tag"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
@@ -496,6 +501,7 @@ TEST_F(AddEditTest, ARefusedWriteKeepsTheDialogOpenAndTheOldEvent) {
     auto refusing = member_test::RefusingKeyhive::create();
     refusing->real = com::ComPtr<IDispatch>(AddEditDlgAccess::keyhive(*d).control());
     refusing->refuses = row.refuses;
+    refusing->fails = row.fails;
     AddEditDlgAccess::keyhive(*d).attach(refusing.get());
     if (row.editing) {
       type(edit(*d, "TimeEdit"), "7");
@@ -505,7 +511,7 @@ TEST_F(AddEditTest, ARefusedWriteKeepsTheDialogOpenAndTheOldEvent) {
     }
     click(*d, "btnOK");
     ASSERT_EQ(desktop_.messageBoxes.size(), 1u);
-    EXPECT_EQ(desktop_.messageBoxes[0].text, "The event could not be written to the INI file");
+    EXPECT_EQ(desktop_.messageBoxes[0].text, row.message);
     EXPECT_TRUE(d->isVisible());
     EXPECT_FALSE(AddEditDlgAccess::accepted(*d));
     EXPECT_EQ(sorted(sectionKeys(readIni(), "Events.Job")), sorted(sectionKeys(ini, "Events.Job")));

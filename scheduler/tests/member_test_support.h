@@ -41,11 +41,13 @@ namespace member_test {
 
 // Passes every call on to a real Keyhive control, except the methods that
 // `refuses` picks (by DISPID and first argument), which answer FALSE as a
-// store that cannot write does.
+// store that cannot write does, and those that `fails` picks.
 class RefusingKeyhive final : public com::ComObject<RefusingKeyhive, IDispatch> {
  public:
   com::ComPtr<IDispatch> real;
   std::function<bool(DISPID member, const std::string& path)> refuses;
+  // Methods that fail outright (E_FAIL), as a broken call would.
+  std::function<bool(DISPID member, const std::string& path)> fails;
 
   HRESULT GetTypeInfoCount(UINT* count) override { return real->GetTypeInfoCount(count); }
   HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override { return real->GetTypeInfo(index, lcid, info); }
@@ -54,10 +56,11 @@ class RefusingKeyhive final : public com::ComObject<RefusingKeyhive, IDispatch> 
   }
   HRESULT Invoke(DISPID member, const IID& iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
                  EXCEPINFO* exception, UINT* argumentError) override {
-    if ((flags & DISPATCH_METHOD) && params && params->cArgs > 0 && refuses) {
+    if ((flags & DISPATCH_METHOD) && params && params->cArgs > 0 && (refuses || fails)) {
       std::string path;
       (void)com::Variant::copyOf(params->rgvarg[params->cArgs - 1]).toString(path);
-      if (refuses(member, path)) {
+      if (fails && fails(member, path)) return E_FAIL;
+      if (refuses && refuses(member, path)) {
         if (result) *result = com::Variant::fromBool(false).detach();
         return S_OK;
       }
