@@ -5,11 +5,11 @@
 #include <QPainter>
 #include <QRect>
 
-#include "logpane/logpane_colors.h"
 #include "logpane/logpane_guids.h"
 #include "logpane/logpane_type_library.h"
 #include "platform/com/bstr.h"
 #include "platform/com/error_info.h"
+#include "platform/control/active_form/ole_color.h"
 #include "platform/ui/clock.h"
 #include "platform/ui/window.h"
 
@@ -100,9 +100,9 @@ void CLogpaneCtrl::ResetProperties() {
   m_eventCaption = kDefaultEventCaption;
   m_senderCaption = kDefaultSenderCaption;
   m_maxNoOfEvents = logpane::EventLog::kDefaultCapacity;
-  m_backColor = logpane::kWindowColor;
+  m_backColor = control::systemColor(control::COLOR_WINDOW);
   m_fontName = kDefaultFontName;
-  m_fontColor = logpane::kWindowTextColor;
+  m_fontColor = control::systemColor(control::COLOR_WINDOWTEXT);
   m_fontSize = kDefaultFontSize;
 }
 
@@ -137,9 +137,9 @@ void CLogpaneCtrl::CheckLoaded(control::PropExchange& px) {
   if (!px.ok()) return;
   if (!logpane::EventLog::isValidCapacity(m_maxNoOfEvents))
     px.failBadContent("MaxNoOfEvents " + std::to_string(m_maxNoOfEvents) + " is out of range");
-  else if (!logpane::isValidColor(m_backColor))
+  else if (!control::isValidOleColor(m_backColor))
     px.failBadContent("BackColor is no colour");
-  else if (!logpane::isValidColor(m_fontColor))
+  else if (!control::isValidOleColor(m_fontColor))
     px.failBadContent("FontColor is no colour");
   else if (m_fontName.empty())
     px.failBadContent("FontName is empty");
@@ -161,7 +161,7 @@ HRESULT CLogpaneCtrl::SetMaxNoOfEvents(LONG value) {
 
 OLE_COLOR CLogpaneCtrl::GetBackColor() { return m_backColor; }
 HRESULT CLogpaneCtrl::SetBackColor(OLE_COLOR value) {
-  if (!logpane::isValidColor(value)) return invalid("BackColor must be an RGB value or a system colour.");
+  if (!control::isValidOleColor(value)) return invalid("BackColor must be an RGB value or a system colour.");
   m_backColor = value;
   ApplyLook();
   SetModifiedFlag();
@@ -180,7 +180,7 @@ HRESULT CLogpaneCtrl::SetFontName(BSTR value) {
 
 OLE_COLOR CLogpaneCtrl::GetFontColor() { return m_fontColor; }
 HRESULT CLogpaneCtrl::SetFontColor(OLE_COLOR value) {
-  if (!logpane::isValidColor(value)) return invalid("FontColor must be an RGB value or a system colour.");
+  if (!control::isValidOleColor(value)) return invalid("FontColor must be an RGB value or a system colour.");
   m_fontColor = value;
   ApplyLook();
   SetModifiedFlag();
@@ -248,7 +248,7 @@ void CLogpaneCtrl::ApplyCapacity() { view_.dropOldest(log_.setCapacity(m_maxNoOf
 void CLogpaneCtrl::ApplyCaptions() { view_.setCaptions(m_timeCaption, m_senderCaption, m_eventCaption); }
 
 void CLogpaneCtrl::ApplyLook() {
-  view_.setLook({logpane::toQColor(m_backColor), logpane::toQColor(m_fontColor), m_fontName,
+  view_.setLook({control::toQColor(m_backColor), control::toQColor(m_fontColor), m_fontName,
                  static_cast<int>(m_fontSize)});
   if (ui::Window* window = controlWindow()) window->update();
 }
@@ -288,6 +288,6 @@ LRESULT CLogpaneCtrl::OnDestroy() {
 }
 
 void CLogpaneCtrl::OnDraw(QPainter& painter, const QRect& bounds) {
-  const QColor back = logpane::toQColor(m_backColor);
+  const QColor back = control::toQColor(m_backColor);
   if (back.isValid()) painter.fillRect(bounds, back);
 }

@@ -23,21 +23,7 @@ bool retagReference(VARIANT& arg, VARTYPE declared) {
 
 ConnectionPoint::ConnectionPoint(IConnectionPointContainer& owner, const TypeLibrary& library,
                                  const IID& events, unsigned limit)
-    : owner_(owner), library_(library), events_(events), limit_(limit) {}
-
-ConnectionPoint::~ConnectionPoint() = default;
-
-HRESULT ConnectionPoint::QueryInterface(const IID& iid, void** object) {
-  if (!object) return E_POINTER;
-  *object = nullptr;
-  if (iid != IID_IUnknown && iid != IID_IConnectionPoint) return E_NOINTERFACE;
-  *object = static_cast<IConnectionPoint*>(this);
-  AddRef();
-  return S_OK;
-}
-
-ULONG ConnectionPoint::AddRef() { return owner_.AddRef(); }
-ULONG ConnectionPoint::Release() { return owner_.Release(); }
+    : ConnectionPointBase(owner), library_(library), events_(events), limit_(limit) {}
 
 HRESULT ConnectionPoint::GetConnectionInterface(IID* iid) {
   if (!iid) return E_POINTER;
@@ -45,18 +31,11 @@ HRESULT ConnectionPoint::GetConnectionInterface(IID* iid) {
   return S_OK;
 }
 
-HRESULT ConnectionPoint::GetConnectionPointContainer(IConnectionPointContainer** container) {
-  if (!container) return E_POINTER;
-  *container = &owner_;
-  owner_.AddRef();
-  return S_OK;
-}
-
 HRESULT ConnectionPoint::Advise(IUnknown* sink, DWORD* cookie) {
   if (!cookie) return E_POINTER;
   *cookie = 0;
   if (!sink) return E_POINTER;
-  if (limit_ != 0 && connections_.size() >= limit_) return CONNECT_E_ADVISELIMIT;
+  if (limit_ != 0 && connectionCount() >= limit_) return CONNECT_E_ADVISELIMIT;
   ComPtr<IDispatch> dispatch;
   // Event interfaces derive from IDispatch, so the event interface pointer
   // serves as the sink's IDispatch.
@@ -64,45 +43,15 @@ HRESULT ConnectionPoint::Advise(IUnknown* sink, DWORD* cookie) {
       FAILED(sink->QueryInterface(IID_IDispatch, dispatch.putVoid())))
     return CONNECT_E_CANNOTCONNECT;
   if (!dispatch) return CONNECT_E_CANNOTCONNECT;
-  // Cookies are never 0 and never given twice while connected.
-  DWORD given = nextCookie_;
-  while (given == 0 || isConnected(given)) ++given;
-  nextCookie_ = given + 1;
-  connections_.push_back({given, std::move(dispatch)});
-  *cookie = given;
+  *cookie = connect(std::move(dispatch));
   if (changed_) changed_();
   return S_OK;
 }
 
 HRESULT ConnectionPoint::Unadvise(DWORD cookie) {
-  for (auto it = connections_.begin(); it != connections_.end(); ++it) {
-    if (it->cookie == cookie) {
-      // Release the sink only after it has left the list: releasing may call
-      // back into this point.
-      ComPtr<IDispatch> leaving = std::move(it->sink);
-      connections_.erase(it);
-      if (changed_) changed_();
-      return S_OK;
-    }
-  }
-  return CONNECT_E_NOCONNECTION;
-}
-
-HRESULT ConnectionPoint::EnumConnections(IEnumConnections** connections) {
-  if (connections) *connections = nullptr;
-  return E_NOTIMPL;
-}
-
-bool ConnectionPoint::isConnected(DWORD cookie) const {
-  for (const Connection& c : connections_)
-    if (c.cookie == cookie) return true;
-  return false;
-}
-
-std::vector<ComPtr<IDispatch>> ConnectionPoint::sinks() const {
-  std::vector<ComPtr<IDispatch>> result;
-  for (const Connection& c : connections_) result.push_back(c.sink);
-  return result;
+  const HRESULT hr = ConnectionPointBase::Unadvise(cookie);
+  if (SUCCEEDED(hr) && changed_) changed_();
+  return hr;
 }
 
 HRESULT ConnectionPoint::fireWith(DISPID id, std::vector<Variant>& arguments) {
@@ -123,7 +72,7 @@ HRESULT ConnectionPoint::fireWith(DISPID id, std::vector<Variant>& arguments) {
       if (FAILED(VariantChangeType(&arg, &arg, 0, p.type))) return DISP_E_TYPEMISMATCH;
     }
   }
-  if (connections_.empty()) return S_OK;
+  if (connectionCount() == 0) return S_OK;
   // DISPPARAMS holds the arguments last first.
   std::vector<VARIANT> reversed(arguments.size());
   for (std::size_t i = 0; i < arguments.size(); ++i)
@@ -134,23 +83,17 @@ HRESULT ConnectionPoint::fireWith(DISPID id, std::vector<Variant>& arguments) {
 }
 
 HRESULT ConnectionPoint::raise(DISPID id, DISPPARAMS& params) {
-  // Without sinks no reference is taken: an object may raise from its
-  // constructor, before anyone holds it.
-  if (connections_.empty()) return S_OK;
-  // The object stays alive while its sinks run, whatever they release.
-  ComPtr<IConnectionPointContainer> keepAlive(&owner_);
-  const std::vector<Connection> snapshot = connections_;
-  for (const Connection& c : snapshot) {
-    if (!isConnected(c.cookie)) continue;
+  callEach([&](IDispatch& sink) {
     VARIANT result;
     VariantInit(&result);
     EXCEPINFO exception{};
     UINT argumentError = 0;
-    c.sink->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, &result,
-                   &exception, &argumentError);
+    sink.Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, &result, &exception,
+                &argumentError);
     VariantClear(&result);
     clearExcepInfo(exception);
-  }
+    return true;
+  });
   return S_OK;
 }
 

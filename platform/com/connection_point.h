@@ -105,30 +105,114 @@ Variant argument(E v) {
 inline Variant bstrArgument(BSTR v) { return Variant::fromBstr(Bstr::copyOf(v)); }
 }  // namespace event_detail
 
-class ConnectionPoint final : public IConnectionPoint {
+// What every connection point shares: it is part of its object (its AddRef
+// and Release are the object's) and answers IConnectionPoint; it keeps its
+// sinks in connection order under cookies that are never 0 and never given
+// twice while connected, and calls them from a snapshot. A derived point
+// decides in Advise which sink interface a connection takes.
+template <class Sink>
+class ConnectionPointBase : public IConnectionPoint {
+ public:
+  ConnectionPointBase(const ConnectionPointBase&) = delete;
+  ConnectionPointBase& operator=(const ConnectionPointBase&) = delete;
+
+  HRESULT QueryInterface(const IID& iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (iid != IID_IUnknown && iid != IID_IConnectionPoint) return E_NOINTERFACE;
+    *object = static_cast<IConnectionPoint*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return owner_.AddRef(); }
+  ULONG Release() override { return owner_.Release(); }
+  HRESULT GetConnectionPointContainer(IConnectionPointContainer** container) override {
+    if (!container) return E_POINTER;
+    *container = &owner_;
+    owner_.AddRef();
+    return S_OK;
+  }
+  HRESULT Unadvise(DWORD cookie) override {
+    for (auto it = connections_.begin(); it != connections_.end(); ++it) {
+      if (it->cookie == cookie) {
+        // Release the sink only after it has left the list: releasing may
+        // call back into this point.
+        ComPtr<Sink> leaving = std::move(it->sink);
+        connections_.erase(it);
+        return S_OK;
+      }
+    }
+    return CONNECT_E_NOCONNECTION;
+  }
+  HRESULT EnumConnections(IEnumConnections** connections) override {
+    if (connections) *connections = nullptr;
+    return E_NOTIMPL;
+  }
+
+  [[nodiscard]] std::size_t connectionCount() const { return connections_.size(); }
+  [[nodiscard]] bool isConnected(DWORD cookie) const {
+    for (const Connection& c : connections_)
+      if (c.cookie == cookie) return true;
+    return false;
+  }
+  // The connected sinks, each with a reference of its own.
+  [[nodiscard]] std::vector<ComPtr<Sink>> sinks() const {
+    std::vector<ComPtr<Sink>> result;
+    for (const Connection& c : connections_) result.push_back(c.sink);
+    return result;
+  }
+
+ protected:
+  explicit ConnectionPointBase(IConnectionPointContainer& owner) : owner_(owner) {}
+  ~ConnectionPointBase() = default;
+
+  // Connects `sink` (not null) and gives its cookie.
+  DWORD connect(ComPtr<Sink> sink) {
+    DWORD given = nextCookie_;
+    while (given == 0 || isConnected(given)) ++given;
+    nextCookie_ = given + 1;
+    connections_.push_back({given, std::move(sink)});
+    return given;
+  }
+  // Calls `call(Sink&)` for each sink connected when it starts and still
+  // connected at its turn (a sink may unadvise itself or others meanwhile),
+  // keeping the object alive throughout; stops at the first call that gives
+  // false, and gives false then. Without sinks no reference is taken: an
+  // object may raise from its constructor, before anyone holds it.
+  template <class Call>
+  bool callEach(Call&& call) {
+    if (connections_.empty()) return true;
+    ComPtr<IConnectionPointContainer> keepAlive(&owner_);
+    const std::vector<Connection> snapshot = connections_;
+    for (const Connection& c : snapshot)
+      if (isConnected(c.cookie) && !call(*c.sink)) return false;
+    return true;
+  }
+
+ private:
+  struct Connection {
+    DWORD cookie;
+    ComPtr<Sink> sink;
+  };
+
+  IConnectionPointContainer& owner_;
+  DWORD nextCookie_ = 1;
+  std::vector<Connection> connections_;
+};
+
+class ConnectionPoint final : public ConnectionPointBase<IDispatch> {
  public:
   // `owner` is the object (for reference counting and the container),
   // `events` the event interface of `library`; `limit` 0 means no limit.
   ConnectionPoint(IConnectionPointContainer& owner, const TypeLibrary& library,
                   const IID& events, unsigned limit = 0);
-  ~ConnectionPoint();
-  ConnectionPoint(const ConnectionPoint&) = delete;
-  ConnectionPoint& operator=(const ConnectionPoint&) = delete;
+  ~ConnectionPoint() = default;
 
-  HRESULT QueryInterface(const IID& iid, void** object) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
   HRESULT GetConnectionInterface(IID* iid) override;
-  HRESULT GetConnectionPointContainer(IConnectionPointContainer** container) override;
   HRESULT Advise(IUnknown* sink, DWORD* cookie) override;
   HRESULT Unadvise(DWORD cookie) override;
-  HRESULT EnumConnections(IEnumConnections** connections) override;
 
   [[nodiscard]] const IID& eventInterface() const { return events_; }
-  [[nodiscard]] std::size_t connectionCount() const { return connections_.size(); }
-  [[nodiscard]] bool isConnected(DWORD cookie) const;
-  // The connected sinks, each with a reference of its own.
-  [[nodiscard]] std::vector<ComPtr<IDispatch>> sinks() const;
   // Called after every successful Advise and Unadvise.
   void setConnectionsChanged(std::function<void()> handler) { changed_ = std::move(handler); }
 
@@ -161,17 +245,9 @@ class ConnectionPoint final : public IConnectionPoint {
     }
   }
 
-  struct Connection {
-    DWORD cookie;
-    ComPtr<IDispatch> sink;
-  };
-
-  IConnectionPointContainer& owner_;
   const TypeLibrary& library_;
   IID events_;
   unsigned limit_;
-  DWORD nextCookie_ = 1;
-  std::vector<Connection> connections_;
   std::function<void()> changed_;
 };
 

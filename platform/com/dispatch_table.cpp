@@ -13,17 +13,6 @@ const InterfaceDescription& missingInterface() {
   return none;
 }
 
-const char* kindName(MemberKind kind) {
-  switch (kind) {
-    case MemberKind::Method: return "method";
-    case MemberKind::PropertyGet: return "property get";
-    case MemberKind::PropertyPut: return "property put";
-    case MemberKind::PropertyPutRef: return "property putref";
-    case MemberKind::Event: return "event";
-  }
-  return "member";
-}
-
 bool hasDirectResult(const MemberDescription& m) {
   return m.resultType != VT_EMPTY && m.resultType != VT_VOID && m.resultType != VT_HRESULT;
 }
@@ -150,7 +139,7 @@ void DispatchTableBase::bind(std::string_view name, MemberKind kind,
                              Call call) {
   const MemberDescription* member = interface_->find(name, kind);
   if (!member && kind == MemberKind::Method) member = interface_->find(name, MemberKind::Event);
-  const std::string where = interface_->name + "." + std::string(name) + " (" + kindName(kind) + ")";
+  const std::string where = interface_->name + "." + std::string(name) + " (" + memberKindName(kind) + ")";
   if (!member) {
     problem(where + ": not in the type library");
     return;
@@ -202,7 +191,7 @@ std::vector<std::string> DispatchTableBase::unboundMembers() const {
   for (const MemberDescription& m : interface_->members) {
     bool bound = false;
     for (const Binding& b : bindings_) bound = bound || b.member == &m;
-    if (!bound) missing.push_back(m.name + " (" + kindName(m.kind) + ")");
+    if (!bound) missing.push_back(m.name + " (" + memberKindName(m.kind) + ")");
   }
   return missing;
 }

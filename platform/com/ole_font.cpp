@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/com/dispinterface_builder.h"
 #include "platform/com/error_info.h"
 
 namespace com {
@@ -11,23 +12,6 @@ namespace {
 // stdole {00020430-0000-0000-C000-000000000046}
 constexpr GUID kStdOleLibrary{0x00020430, 0x0000, 0x0000,
                               {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-
-void addProperty(InterfaceDescription& iface, const char* name, DISPID id, VARTYPE type) {
-  MemberDescription get;
-  get.name = name;
-  get.id = id;
-  get.kind = MemberKind::PropertyGet;
-  get.resultType = type;
-  iface.members.push_back(get);
-
-  MemberDescription put;
-  put.name = name;
-  put.id = id;
-  put.kind = MemberKind::PropertyPut;
-  put.parameters = {ParameterDescription{"Value", type, ParamIn, {}}};
-  put.resultType = VT_VOID;
-  iface.members.push_back(std::move(put));
-}
 
 HRESULT invalid(const char* what) {
   return failWith(E_INVALIDARG, IID_IFontDisp, "stdole.IFontDisp", what);
@@ -63,14 +47,14 @@ const TypeLibrary& oleFontTypeLibrary() {
     font.iid = IID_IFontDisp;
     font.flags = InterfaceDispatch;
     font.helpString = "Font object";
-    addProperty(font, "Name", DISPID_FONT_NAME, VT_BSTR);
-    addProperty(font, "Size", DISPID_FONT_SIZE, VT_R8);
-    addProperty(font, "Bold", DISPID_FONT_BOLD, VT_BOOL);
-    addProperty(font, "Italic", DISPID_FONT_ITALIC, VT_BOOL);
-    addProperty(font, "Underline", DISPID_FONT_UNDER, VT_BOOL);
-    addProperty(font, "Strikethrough", DISPID_FONT_STRIKE, VT_BOOL);
-    addProperty(font, "Weight", DISPID_FONT_WEIGHT, VT_I2);
-    addProperty(font, "Charset", DISPID_FONT_CHARSET, VT_I2);
+    addPropertyMembers(font, "Name", DISPID_FONT_NAME, VT_BSTR, "Value");
+    addPropertyMembers(font, "Size", DISPID_FONT_SIZE, VT_R8, "Value");
+    addPropertyMembers(font, "Bold", DISPID_FONT_BOLD, VT_BOOL, "Value");
+    addPropertyMembers(font, "Italic", DISPID_FONT_ITALIC, VT_BOOL, "Value");
+    addPropertyMembers(font, "Underline", DISPID_FONT_UNDER, VT_BOOL, "Value");
+    addPropertyMembers(font, "Strikethrough", DISPID_FONT_STRIKE, VT_BOOL, "Value");
+    addPropertyMembers(font, "Weight", DISPID_FONT_WEIGHT, VT_I2, "Value");
+    addPropertyMembers(font, "Charset", DISPID_FONT_CHARSET, VT_I2, "Value");
     l.interfaces.push_back(std::move(font));
     return l;
   }();

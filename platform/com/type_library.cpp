@@ -8,7 +8,13 @@ namespace {
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-const char* kindName(MemberKind kind) {
+bool validDeclaredType(VARTYPE vt) {
+  return vt == VT_VARIANT || isSupportedValueType(vt);
+}
+
+}  // namespace
+
+const char* memberKindName(MemberKind kind) {
   switch (kind) {
     case MemberKind::Method: return "method";
     case MemberKind::PropertyGet: return "property get";
@@ -18,12 +24,6 @@ const char* kindName(MemberKind kind) {
   }
   return "member";
 }
-
-bool validDeclaredType(VARTYPE vt) {
-  return vt == VT_VARIANT || isSupportedValueType(vt);
-}
-
-}  // namespace
 
 bool sameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -118,7 +118,7 @@ std::vector<std::string> checkTypeLibrary(const TypeLibrary& library) {
       const std::string where = iface.name + "." + m.name;
       if (!ids.insert({m.id, static_cast<int>(m.kind)}).second)
         note(where, std::string("DISPID ") + std::to_string(m.id) + " used twice as " +
-                        kindName(m.kind));
+                        memberKindName(m.kind));
       const bool source = (iface.flags & InterfaceSource) != 0;
       if ((m.kind == MemberKind::Event) != source)
         note(where, source ? "a source interface holds only events"

@@ -30,6 +30,8 @@
 namespace com {
 
 enum class MemberKind { Method, PropertyGet, PropertyPut, PropertyPutRef, Event };
+// "method", "property get", "property put", "property putref", "event": for messages.
+[[nodiscard]] const char* memberKindName(MemberKind kind);
 
 // Parameter flags: the published PARAMFLAG_ values.
 inline constexpr unsigned ParamIn = 0x1;

@@ -100,20 +100,30 @@ HRESULT VariantClear(VARIANT* v) {
   return S_OK;
 }
 
-HRESULT VariantCopy(VARIANT* dest, const VARIANT* src) {
-  if (!dest || !src) return E_INVALIDARG;
-  if (dest == src) return S_OK;
-  if (!isValueType(src->vt) && !isReferenceType(src->vt)) return DISP_E_BADVARTYPE;
-  VARIANT copy;
-  HRESULT hr = (src->vt & VT_BYREF) ? (copy = *src, S_OK) : copyValue(*src, copy);
-  if (FAILED(hr)) return hr;
-  hr = VariantClear(dest);
+namespace {
+
+// Clears `dest` and moves `copy` into it; when `dest` does not clear, the
+// copy is dropped and `dest` stays as it was.
+HRESULT replaceWith(VARIANT* dest, VARIANT& copy) {
+  const HRESULT hr = VariantClear(dest);
   if (FAILED(hr)) {
     VariantClear(&copy);
     return hr;
   }
   *dest = copy;
   return S_OK;
+}
+
+}  // namespace
+
+HRESULT VariantCopy(VARIANT* dest, const VARIANT* src) {
+  if (!dest || !src) return E_INVALIDARG;
+  if (dest == src) return S_OK;
+  if (!isValueType(src->vt) && !isReferenceType(src->vt)) return DISP_E_BADVARTYPE;
+  VARIANT copy;
+  const HRESULT hr = (src->vt & VT_BYREF) ? (copy = *src, S_OK) : copyValue(*src, copy);
+  if (FAILED(hr)) return hr;
+  return replaceWith(dest, copy);
 }
 
 HRESULT VariantCopyInd(VARIANT* dest, const VARIANT* src) {
@@ -124,13 +134,7 @@ HRESULT VariantCopyInd(VARIANT* dest, const VARIANT* src) {
   VARIANT copy;
   hr = copyValue(view, copy);
   if (FAILED(hr)) return hr;
-  hr = VariantClear(dest);
-  if (FAILED(hr)) {
-    VariantClear(&copy);
-    return hr;
-  }
-  *dest = copy;
-  return S_OK;
+  return replaceWith(dest, copy);
 }
 
 namespace com {
@@ -194,60 +198,30 @@ Variant Variant::copyOf(const VARIANT& borrowed) {
   return v;
 }
 
-Variant Variant::fromShort(SHORT x) {
+namespace {
+
+// A Variant of type `vt` whose union member `field` holds `x`.
+template <class Field, class Value>
+Variant holding(VARTYPE vt, Field VARIANT::*field, Value x) {
   Variant v;
-  v.value_.vt = VT_I2;
-  v.value_.iVal = x;
+  v.ptr()->vt = vt;
+  v.ptr()->*field = x;
   return v;
 }
 
-Variant Variant::fromLong(LONG x) {
-  Variant v;
-  v.value_.vt = VT_I4;
-  v.value_.lVal = x;
-  return v;
-}
+}  // namespace
 
-Variant Variant::fromByte(BYTE x) {
-  Variant v;
-  v.value_.vt = VT_UI1;
-  v.value_.bVal = x;
-  return v;
-}
-
-Variant Variant::fromUnsigned(ULONG x) {
-  Variant v;
-  v.value_.vt = VT_UI4;
-  v.value_.ulVal = x;
-  return v;
-}
-
-Variant Variant::fromFloat(FLOAT x) {
-  Variant v;
-  v.value_.vt = VT_R4;
-  v.value_.fltVal = x;
-  return v;
-}
-
-Variant Variant::fromDouble(DOUBLE x) {
-  Variant v;
-  v.value_.vt = VT_R8;
-  v.value_.dblVal = x;
-  return v;
-}
-
-Variant Variant::fromDate(DATE x) {
-  Variant v;
-  v.value_.vt = VT_DATE;
-  v.value_.date = x;
-  return v;
-}
+Variant Variant::fromShort(SHORT x) { return holding(VT_I2, &VARIANT::iVal, x); }
+Variant Variant::fromLong(LONG x) { return holding(VT_I4, &VARIANT::lVal, x); }
+Variant Variant::fromByte(BYTE x) { return holding(VT_UI1, &VARIANT::bVal, x); }
+Variant Variant::fromUnsigned(ULONG x) { return holding(VT_UI4, &VARIANT::ulVal, x); }
+Variant Variant::fromFloat(FLOAT x) { return holding(VT_R4, &VARIANT::fltVal, x); }
+Variant Variant::fromDouble(DOUBLE x) { return holding(VT_R8, &VARIANT::dblVal, x); }
+Variant Variant::fromDate(DATE x) { return holding(VT_DATE, &VARIANT::date, x); }
+Variant Variant::fromError(SCODE code) { return holding(VT_ERROR, &VARIANT::scode, code); }
 
 Variant Variant::fromBool(bool x) {
-  Variant v;
-  v.value_.vt = VT_BOOL;
-  v.value_.boolVal = x ? VARIANT_TRUE : VARIANT_FALSE;
-  return v;
+  return holding(VT_BOOL, &VARIANT::boolVal, x ? VARIANT_TRUE : VARIANT_FALSE);
 }
 
 Variant Variant::fromString(std::string_view utf8) {
@@ -257,19 +231,7 @@ Variant Variant::fromString(std::string_view utf8) {
   return v;
 }
 
-Variant Variant::fromBstr(const Bstr& text) {
-  Variant v;
-  v.value_.vt = VT_BSTR;
-  v.value_.bstrVal = Bstr(text).detach();
-  return v;
-}
-
-Variant Variant::fromError(SCODE code) {
-  Variant v;
-  v.value_.vt = VT_ERROR;
-  v.value_.scode = code;
-  return v;
-}
+Variant Variant::fromBstr(const Bstr& text) { return holding(VT_BSTR, &VARIANT::bstrVal, Bstr(text).detach()); }
 
 Variant Variant::null() {
   Variant v;
@@ -277,27 +239,19 @@ Variant Variant::null() {
   return v;
 }
 
+// The new Variant owns one reference.
 Variant Variant::fromDispatch(IDispatch* object) {
-  Variant v;
-  v.value_.vt = VT_DISPATCH;
-  v.value_.pdispVal = object;
   if (object) object->AddRef();
-  return v;
+  return holding(VT_DISPATCH, &VARIANT::pdispVal, object);
 }
 
 Variant Variant::fromUnknown(IUnknown* object) {
-  Variant v;
-  v.value_.vt = VT_UNKNOWN;
-  v.value_.punkVal = object;
   if (object) object->AddRef();
-  return v;
+  return holding(VT_UNKNOWN, &VARIANT::punkVal, object);
 }
 
 Variant Variant::reference(VARTYPE vt, void* storage) {
-  Variant v;
-  v.value_.vt = static_cast<VARTYPE>(vt | VT_BYREF);
-  v.value_.byref = storage;
-  return v;
+  return holding(static_cast<VARTYPE>(vt | VT_BYREF), &VARIANT::byref, storage);
 }
 
 VARIANT Variant::detach() {

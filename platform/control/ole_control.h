@@ -23,14 +23,15 @@
 #include "platform/com/object.h"
 #include "platform/com/type_info.h"
 #include "platform/control/control_frame.h"
-#include "platform/control/in_place_control.h"
+#include "platform/control/in_place_control_impl.h"
 #include "platform/control/persist_stream.h"
 
 namespace control {
 
 template <class Derived>
-class OleControl : public com::ComObject<Derived, com::DispatchImpl<Derived>, IPersistStreamInit, IInPlaceControl,
-                                         com::ConnectionPointContainerImpl, com::ProvideClassInfoImpl<Derived>>,
+class OleControl : public com::ComObject<Derived, com::DispatchImpl<Derived>, IPersistStreamInit,
+                                         InPlaceControlImpl<Derived>, com::ConnectionPointContainerImpl,
+                                         com::ProvideClassInfoImpl<Derived>>,
                    public ControlFrame {
  public:
   // --- IPersistStreamInit
@@ -57,36 +58,13 @@ class OleControl : public com::ComObject<Derived, com::DispatchImpl<Derived>, IP
   }
   HRESULT InitNew() override { return initNew(); }
 
-  // --- IInPlaceControl
-  HRESULT InPlaceActivate(QWidget* parent, const Rect* position) override { return activate(parent, position); }
-  HRESULT SetObjectRects(const Rect* position, const Rect* clip) override { return setObjectRects(position, clip); }
-  HRESULT InPlaceDeactivate() override { return deactivate(); }
+  // --- IInPlaceControl (the rest in InPlaceControlImpl)
   HRESULT DoVerb(LONG verb, QWidget* parent, const Rect* position) override { return doVerb(verb, parent, position); }
-  HRESULT DoVerbByName(LPCOLESTR name, QWidget* parent, const Rect* position) override {
-    if (!name) return E_POINTER;
-    LONG verb = 0;
-    if (!verbOfName(name, verb)) return OLEOBJ_E_INVALIDVERB;
-    return doVerb(verb, parent, position);
-  }
   HRESULT GetMiscStatus(DWORD, DWORD* status) override {
     if (!status) return E_POINTER;
     const ControlFrame& frame = *this;  // the control's own override
     *status = frame.GetMiscStatus();
     return S_OK;
-  }
-  HRESULT GetExtent(DWORD, SIZEL* size) override {
-    if (!size) return E_POINTER;
-    *size = extent();
-    return S_OK;
-  }
-  HRESULT SetExtent(DWORD, const SIZEL* size) override {
-    if (!size) return E_POINTER;
-    return setExtent(*size);
-  }
-  HRESULT GetWindow(HWND* hwnd) override {
-    if (!hwnd) return E_POINTER;
-    *hwnd = windowHandle();
-    return *hwnd ? S_OK : S_FALSE;
   }
 
   // The class identifier, as the frame asks for it.

@@ -45,7 +45,7 @@
 #include "platform/control/active_form/event_sink.h"
 #include "platform/control/active_form/property_notify.h"
 #include "platform/control/control_frame.h"
-#include "platform/control/in_place_control.h"
+#include "platform/control/in_place_control_impl.h"
 #include "platform/control/persist_stream.h"
 
 namespace control {
@@ -83,9 +83,9 @@ struct SoleArgument<HRESULT (C::*)(A)> {
 
 template <class Derived, class Interface>
 class ActiveFormControl
-    : public com::ComObject<Derived, com::DispatchImpl<Derived, Interface>, IPersistStreamInit, IInPlaceControl,
-                            com::ConnectionPointContainerImpl, com::ProvideClassInfoImpl<Derived>,
-                            ISupportErrorInfo>,
+    : public com::ComObject<Derived, com::DispatchImpl<Derived, Interface>, IPersistStreamInit,
+                            InPlaceControlImpl<Derived>, com::ConnectionPointContainerImpl,
+                            com::ProvideClassInfoImpl<Derived>, ISupportErrorInfo>,
       public ActiveFormFrame {
   static_assert(std::is_base_of_v<IDispatch, Interface>, "an active form's interface is a dual interface");
   using BorderStyle = typename active_form_detail::SoleArgument<decltype(&Interface::put_AxBorderStyle)>::type;
@@ -286,37 +286,14 @@ class ActiveFormControl
   }
   HRESULT InitNew() override { return initNew(); }
 
-  // --- IInPlaceControl.
-  HRESULT InPlaceActivate(QWidget* parent, const Rect* position) override { return activate(parent, position); }
-  HRESULT SetObjectRects(const Rect* position, const Rect* clip) override { return setObjectRects(position, clip); }
-  HRESULT InPlaceDeactivate() override { return deactivate(); }
+  // --- IInPlaceControl (the rest in InPlaceControlImpl).
   HRESULT DoVerb(LONG verb, QWidget* parent, const Rect* position) override {
     return guarded([&] { return doVerb(verb, parent, position); });
-  }
-  HRESULT DoVerbByName(LPCOLESTR name, QWidget* parent, const Rect* position) override {
-    if (!name) return E_POINTER;
-    LONG verb = 0;
-    if (!ControlFrame::verbOfName(name, verb)) return OLEOBJ_E_INVALIDVERB;
-    return DoVerb(verb, parent, position);
   }
   HRESULT GetMiscStatus(DWORD, DWORD* status) override {
     if (!status) return E_POINTER;
     *status = Derived::controlMiscStatus() | kActiveFormMiscStatus;
     return S_OK;
-  }
-  HRESULT GetExtent(DWORD, SIZEL* size) override {
-    if (!size) return E_POINTER;
-    *size = extent();
-    return S_OK;
-  }
-  HRESULT SetExtent(DWORD, const SIZEL* size) override {
-    if (!size) return E_POINTER;
-    return setExtent(*size);
-  }
-  HRESULT GetWindow(HWND* hwnd) override {
-    if (!hwnd) return E_POINTER;
-    *hwnd = windowHandle();
-    return *hwnd ? S_OK : S_FALSE;
   }
 
   // --- ISupportErrorInfo.

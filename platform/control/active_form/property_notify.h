@@ -6,8 +6,6 @@
 // disconnect during its call. The point is part of its object: its AddRef and
 // Release are the object's.
 #pragma once
-#include <vector>
-
 #include "platform/com/connection_point.h"
 #include "platform/com/unknown.h"
 
@@ -29,39 +27,19 @@ class IPropertyNotifySink : public IUnknown {
 
 namespace control {
 
-class PropertyNotifyPoint final : public IConnectionPoint {
+class PropertyNotifyPoint final : public com::ConnectionPointBase<IPropertyNotifySink> {
  public:
-  explicit PropertyNotifyPoint(IConnectionPointContainer& owner) : owner_(owner) {}
-  PropertyNotifyPoint(const PropertyNotifyPoint&) = delete;
-  PropertyNotifyPoint& operator=(const PropertyNotifyPoint&) = delete;
+  explicit PropertyNotifyPoint(IConnectionPointContainer& owner) : ConnectionPointBase(owner) {}
   ~PropertyNotifyPoint() = default;
 
-  HRESULT QueryInterface(const IID& iid, void** object) override;
-  ULONG AddRef() override { return owner_.AddRef(); }
-  ULONG Release() override { return owner_.Release(); }
   HRESULT GetConnectionInterface(IID* iid) override;
-  HRESULT GetConnectionPointContainer(IConnectionPointContainer** container) override;
   // CONNECT_E_CANNOTCONNECT for a sink without IPropertyNotifySink.
   HRESULT Advise(IUnknown* sink, DWORD* cookie) override;
-  HRESULT Unadvise(DWORD cookie) override;
-  HRESULT EnumConnections(IEnumConnections** connections) override;
 
-  [[nodiscard]] std::size_t connectionCount() const { return connections_.size(); }
   // Tells every sink that property `id` changed.
   void changed(DISPID id);
   // Asks every sink; false when one refuses (S_FALSE) the change.
   [[nodiscard]] bool requestEdit(DISPID id);
-
- private:
-  struct Connection {
-    DWORD cookie;
-    com::ComPtr<IPropertyNotifySink> sink;
-  };
-  [[nodiscard]] bool isConnected(DWORD cookie) const;
-
-  IConnectionPointContainer& owner_;
-  DWORD nextCookie_ = 1;
-  std::vector<Connection> connections_;
 };
 
 }  // namespace control
