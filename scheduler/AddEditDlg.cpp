@@ -46,10 +46,7 @@ constexpr UINT kOutOfRange = 65312;
 constexpr UINT kErrorCaption = 65313;
 constexpr UINT kNotWritten = 65314;
 
-std::string text(UINT id) {
-  const char* found = timekeep_resources::LoadString(id);
-  return found ? found : "";
-}
+std::string text(UINT id) { return timekeep_resources::LoadText(id); }
 
 std::string formatted(UINT id, const std::string& argument) { return rtl::formatMessage(text(id), {argument}); }
 
@@ -95,12 +92,6 @@ std::optional<int> number(const std::string& field) {
 bool inRange(const std::string& field, int low, int high) {
   const std::optional<int> value = number(field);
   return value && *value >= low && *value <= high;
-}
-
-// Names that the store could not list back as written (";" and ":" end a
-// name in the listing) or that read as a missing caption.
-bool unusableName(const std::string& name) {
-  return name.empty() || name == KHVAccess::kMissing || name.find_first_of(";:") != std::string::npos;
 }
 
 ui::CalendarDate pickerDate(rtl::DateTime value) {
@@ -270,7 +261,7 @@ bool TfrmAddEdit::IsInputValid() {
   // A caption "ERROR" reads back as a missing one; a new event's name must
   // come back from the listing as it was typed.
   if (name == KHVAccess::kMissing) return false;
-  if (FEventName.empty() && unusableName(name)) return false;
+  if (FEventName.empty() && KHVAccess::UnusableEventName(name)) return false;
   const std::string period = FrequencyComboBox->currentIndex() == fqMinute || FrequencyComboBox->currentIndex() == fqHour
                                  ? DateEdit->windowText()
                                  : TimeEdit->windowText();

@@ -38,11 +38,6 @@ constexpr int kWebAddress = 2;
 // An address inside this module, for the module's file name.
 const char kInThisModule = 0;
 
-std::string tableText(UINT id) {
-  const char* text = res::LoadString(id);
-  return text ? text : "";
-}
-
 // Formats a table text: each "%d" takes the next number (0 when none is
 // left), "%%" gives "%", everything else is copied.
 std::string formatNumbers(std::string_view format, std::initializer_list<uint16_t> numbers) {
@@ -172,7 +167,7 @@ void TFrameAbout::FillLabels() {
   LabelName->setWindowText(info->GetStandardString(kFileDescription, language));
 
   const std::string version =
-      formatNumbers(tableText(res::IDS_ABOUT_VERSION),
+      formatNumbers(res::LoadText(res::IDS_ABOUT_VERSION),
                     {info->GetFileVersionPart(0), info->GetFileVersionPart(1),
                      info->GetFileVersionPart(2), info->GetFileVersionPart(3)});
   const std::string date = info->GetCustomString(kDate, language);
@@ -180,7 +175,7 @@ void TFrameAbout::FillLabels() {
       info->HasFileFlag(kPrereleaseFlag) ? "%s Beta, %s" : "%s, %s", {version, date}));
 
   LabelProductVersion->setWindowText(
-      formatNumbers(tableText(res::IDS_ABOUT_PRODUCT_VERSION),
+      formatNumbers(res::LoadText(res::IDS_ABOUT_PRODUCT_VERSION),
                     {info->GetProductVersionPart(0), info->GetProductVersionPart(1),
                      info->GetProductVersionPart(2)}));
 
@@ -188,7 +183,7 @@ void TFrameAbout::FillLabels() {
 
   const std::string project = info->GetCustomString(kProject, language);
   LabelProject->setWindowText(
-      project.empty() ? std::string() : rtl::formatMessage(tableText(res::IDS_ABOUT_PROJECT), {project}));
+      project.empty() ? std::string() : rtl::formatMessage(res::LoadText(res::IDS_ABOUT_PROJECT), {project}));
 
   const std::string webAddress = info->GetCustomString(kWebAddress, language);
   if (!webAddress.empty()) LabelWebLink->setWindowText(webAddress);

@@ -57,6 +57,10 @@ std::string EventNode(std::string_view root, std::string_view name) {
   return EventsNode(root) + "." + std::string(name);
 }
 
+bool UnusableEventName(std::string_view name) {
+  return name.empty() || name == kMissing || name.find_first_of(";:") != std::string_view::npos;
+}
+
 std::vector<std::string> EventNames(std::string_view listing) {
   std::vector<std::string> names;
   std::size_t start = listing.find(';');

@@ -47,6 +47,11 @@ inline constexpr const char* kDayOfMonth = "DayOfMonth";
 // The reserved text that reads as a missing string tag.
 inline constexpr const char* kMissing = "ERROR";
 
+// Names that the store could not list back as written: the empty name (its
+// node is never listed), the text that reads as a missing caption, and names
+// holding the listing's separators ";" and ":".
+[[nodiscard]] bool UnusableEventName(std::string_view name);
+
 // The events node of a root, and the event node of a name under it.
 [[nodiscard]] std::string EventsNode(std::string_view root);
 [[nodiscard]] std::string EventNode(std::string_view root, std::string_view name);

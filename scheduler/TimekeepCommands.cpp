@@ -27,11 +27,6 @@ constexpr UINT kAddEventCaption = 65271;   // "Add Event"
 constexpr UINT kEditEventCaption = 65272;  // "Edit Event"
 constexpr UINT kReallyDelete = 65308;      // "Really delete "
 
-std::string loadText(UINT id) {
-  const char* text = res::LoadString(id);
-  return text ? text : "";
-}
-
 // The dialog's top at the pointer, its left Offset pixels left of it and
 // never beyond the screen's left edge.
 void placeAtPointer(TfrmAddEdit& dialog, int Offset) {
@@ -40,19 +35,12 @@ void placeAtPointer(TfrmAddEdit& dialog, int Offset) {
   dialog.move(left < 0 ? 0 : left, pointer.y);
 }
 
-void finishPreparing(TfrmAddEdit& dialog, UINT captionId, int order, int Offset) {
-  dialog.setWindowTitle(QString::fromUtf8(loadText(captionId).c_str()));
-  dialog.setActiveControl(dialog.component("btnCancel"));
-  dialog.FOrder = order;
-  placeAtPointer(dialog, Offset);
-}
-
-// Shows the dialog modally for the form and frees it, also when the loop
-// was ended from outside; something in the loop may have destroyed it.
-void showAndFree(std::unique_ptr<TfrmAddEdit> dialog, QWidget* form) {
-  QPointer<TfrmAddEdit> alive(dialog.get());
-  (void)dialog->showModal(form);
-  if (!alive) (void)dialog.release();
+// A new dialog of the owner on the owner's IniFile and Root.
+std::unique_ptr<TfrmAddEdit> newDialog(TTimekeep2X& owner) {
+  auto dialog = std::make_unique<TfrmAddEdit>(owner);
+  if (!dialog->hasKeyhive()) throw std::runtime_error("The event dialog has no Keyhive control.");
+  dialog->SetIniFileAndRoot(owner.GetIniFile(), owner.GetRoot());
+  return dialog;
 }
 
 // A failed command's message in an error box with one OK, for the form.
@@ -64,6 +52,19 @@ void showFailure(const control::ActiveForm* form, const std::exception& error) {
 }
 
 }  // namespace
+
+void TTimekeep2X::ShowEventDialog(std::unique_ptr<TfrmAddEdit> Dialog, UINT CaptionId, int Order, int Offset) {
+  Dialog->FillCommandList(FCommands);
+  Dialog->setWindowTitle(QString::fromUtf8(res::LoadText(CaptionId).c_str()));
+  Dialog->setActiveControl(Dialog->component("btnCancel"));
+  Dialog->FOrder = Order;
+  placeAtPointer(*Dialog, Offset);
+  // Freed also when the loop was ended from outside; something in the loop
+  // may have destroyed the dialog.
+  QPointer<TfrmAddEdit> alive(Dialog.get());
+  (void)Dialog->showModal(&requireForm());
+  if (!alive) (void)Dialog.release();
+}
 
 void TTimekeep2X::RunCommand(const std::function<void()>& Command) {
   try {
@@ -77,20 +78,11 @@ void TTimekeep2X::RunCommand(const std::function<void()>& Command) {
 
 void TTimekeep2X::AddEventDialog(int Offset) {
   FDialogAccepted = false;
-  const std::string iniFile = GetIniFile();
-  const std::string root = GetRoot();
-  if (iniFile.empty()) {
-    RaiseError(0, {});
-    return;
-  }
+  if (IniFileMissing()) return;
   const int rows = EventsList().rowCount();
-  auto dialog = std::make_unique<TfrmAddEdit>(*this);
-  if (!dialog->hasKeyhive()) throw std::runtime_error("The event dialog has no Keyhive control.");
-  dialog->SetIniFileAndRoot(iniFile, root);
+  auto dialog = newDialog(*this);
   dialog->ResetPickersToNow();
-  dialog->FillCommandList(FCommands);
-  finishPreparing(*dialog, kAddEventCaption, rows, Offset);
-  showAndFree(std::move(dialog), &requireForm());
+  ShowEventDialog(std::move(dialog), kAddEventCaption, rows, Offset);
 
   if (!FDialogAccepted) return;
   const std::string name = FDialogEventName;
@@ -100,32 +92,23 @@ void TTimekeep2X::AddEventDialog(int Offset) {
 
 void TTimekeep2X::EditEventDialog(int Offset) {
   FDialogAccepted = false;
-  const std::string iniFile = GetIniFile();
-  const std::string root = GetRoot();
-  if (iniFile.empty()) {
-    RaiseError(0, {});
-    return;
-  }
+  if (IniFileMissing()) return;
   if (FSelectedIndex < 0) return;
   const LONG row = FSelectedIndex;
   ui::ListView& list = EventsList();
-  const std::string caption = row < list.rowCount() ? list.itemText(row, 0) : std::string();
 
   std::string edited;
   if (row < list.rowCount()) {
+    const std::string caption = list.itemText(row, 0);
     for (const std::string& name : StoredEventNames()) {
       SelectEventNode(name);
       if (KHVAccess::ReadCaption() != caption || KHVAccess::ReadOrder() != row) continue;
       edited = name;
-      auto dialog = std::make_unique<TfrmAddEdit>(*this);
-      if (!dialog->hasKeyhive()) throw std::runtime_error("The event dialog has no Keyhive control.");
-      dialog->SetIniFileAndRoot(iniFile, root);
+      auto dialog = newDialog(*this);
       // Stored data that does not convert ends the command here: the dialog
       // goes unseen and the message is shown as for any failed command.
       dialog->LoadEvent(name);
-      dialog->FillCommandList(FCommands);
-      finishPreparing(*dialog, kEditEventCaption, row, Offset);
-      showAndFree(std::move(dialog), &requireForm());
+      ShowEventDialog(std::move(dialog), kEditEventCaption, row, Offset);
     }
   }
 
@@ -173,7 +156,7 @@ void TTimekeep2X::btnDeleteClick() {
     } else {
       const control::ActiveForm& form = requireForm();
       const int answer =
-          ui::MessageBox(form.hwnd(), loadText(kReallyDelete) + caption, "Confirm", MB_YESNO | MB_ICONQUESTION);
+          ui::MessageBox(form.hwnd(), res::LoadText(kReallyDelete) + caption, "Confirm", MB_YESNO | MB_ICONQUESTION);
       if (answer != IDYES) continue;
       deleted = Keyhive.DeleteNode(eventsNode + "." + name);
       checkKeyhive("deleting an event");

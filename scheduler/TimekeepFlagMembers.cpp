@@ -3,6 +3,7 @@
 // one by its stored order. The member frame is the one of the other event
 // members (TimekeepMembers.cpp).
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "scheduler/CheckedTagWriter.h"
@@ -27,24 +28,21 @@ HRESULT TTimekeep2X::SetEventFlag(const char* Tag, BSTR EventName, VARIANT_BOOL 
   return guarded([&] {
     const std::string name = com::bstrToUtf8(EventName);
     if (IniFileMissing()) return;
-    if (!EventNodeExists(name)) {
-      RaiseError(2, name);
-      return;
-    }
-    const std::string stored = StoredSpelling(name);
+    const std::optional<std::string> stored = ExistingEvent(name);
+    if (!stored) return;
     const bool value = Value != 0;
-    CheckedTagWriter write(Keyhive, SelectEventNode(stored));
+    CheckedTagWriter write(Keyhive, SelectEventNode(*stored));
     if (!write.boolean(Tag, value)) return;
     if (std::strcmp(Tag, KHVAccess::kEnabled) == 0) {
       // Raised before the reload: a handler still sees the old row.
       FireChangeEvent(name);
       *Result = VARIANT_TRUE;
-      RefreshEvents("Edit Event", stored);
+      RefreshEvents("Edit Event", *stored);
       return;
     }
     *Result = VARIANT_TRUE;
     const bool readOnly = std::strcmp(Tag, KHVAccess::kReadOnly) == 0;
-    PatchRecords(stored, [&](EventRec& record) { (readOnly ? record.ReadOnly : record.PeriodConfigOnly) = value; });
+    PatchRecords(*stored, [&](EventRec& record) { (readOnly ? record.ReadOnly : record.PeriodConfigOnly) = value; });
     FireChangeEvent(name);
   });
 }
@@ -55,11 +53,9 @@ HRESULT TTimekeep2X::GetEventFlag(const char* Tag, BSTR EventName, VARIANT_BOOL*
   return guarded([&] {
     const std::string name = com::bstrToUtf8(EventName);
     if (IniFileMissing()) return;
-    if (!EventNodeExists(name)) {
-      RaiseError(2, name);
-      return;
-    }
-    SelectEventNode(StoredSpelling(name));
+    const std::optional<std::string> stored = ExistingEvent(name);
+    if (!stored) return;
+    SelectEventNode(*stored);
     *Value = automationBool(readFlag(Tag));
   });
 }
@@ -133,21 +129,18 @@ HRESULT TTimekeep2X::SetCaption(BSTR EventName, BSTR Caption, VARIANT_BOOL* Resu
     // The text that reads as a missing caption: the next load would delete
     // the event.
     if (caption == KHVAccess::kMissing) return;
-    if (!EventNodeExists(name)) {
-      RaiseError(2, name);
-      return;
-    }
-    const std::string stored = StoredSpelling(name);
-    if (CaptionInUse(stored, caption)) {
+    const std::optional<std::string> stored = ExistingEvent(name);
+    if (!stored) return;
+    if (CaptionInUse(*stored, caption)) {
       RaiseError(3, caption);
       return;
     }
-    CheckedTagWriter write(Keyhive, SelectEventNode(stored));
+    CheckedTagWriter write(Keyhive, SelectEventNode(*stored));
     if (!write.text(KHVAccess::kCaption, caption)) return;
     *Result = VARIANT_TRUE;
-    PatchRecords(stored, [&](EventRec& record) { record.Caption = caption; });
+    PatchRecords(*stored, [&](EventRec& record) { record.Caption = caption; });
     FireChangeEvent(name);
-    RefreshEvents("Edit Event", stored);
+    RefreshEvents("Edit Event", *stored);
   });
 }
 
@@ -157,11 +150,9 @@ HRESULT TTimekeep2X::GetCaption(BSTR EventName, BSTR* Caption) {
   return guarded([&] {
     const std::string name = com::bstrToUtf8(EventName);
     if (IniFileMissing()) return;
-    if (!EventNodeExists(name)) {
-      RaiseError(2, name);
-      return;
-    }
-    SelectEventNode(StoredSpelling(name));
+    const std::optional<std::string> stored = ExistingEvent(name);
+    if (!stored) return;
+    SelectEventNode(*stored);
     *Caption = com::bstrFromUtf8(KHVAccess::ReadCaption());
   });
 }

@@ -43,6 +43,7 @@ namespace ui {
 class Control;
 class ListView;
 }
+class TfrmAddEdit;
 
 // The run-time record of one scheduled event.
 struct EventRec {
@@ -249,6 +250,10 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   // The Add and Edit dialogs, placed Offset pixels left of the pointer.
   void AddEventDialog(int Offset);
   void EditEventDialog(int Offset);
+  // Shows a filled dialog modally for the form, Offset pixels left of the
+  // pointer, with the command list, the title, Cancel active and the order
+  // to write; then frees it.
+  void ShowEventDialog(std::unique_ptr<TfrmAddEdit> Dialog, UINT CaptionId, int Order, int Offset);
   // Delete after a Yes to "Really delete <caption>"; protected events
   // raise OnError 6 or 7 instead.
   void btnDeleteClick();
@@ -289,6 +294,9 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   // The name as the listing spells it (found ignoring case); the name
   // itself when the listing has no such event.
   [[nodiscard]] std::string StoredSpelling(const std::string& EventName);
+  // The listing's spelling of an event that exists; nothing, after OnError 2
+  // with the caller's text, when there is no such event.
+  [[nodiscard]] std::optional<std::string> ExistingEvent(const std::string& EventName);
   // Selects the event for the tag access; the path of its node.
   std::string SelectEventNode(const std::string& EventName);
   // Sets a flag of every record of this name (exact).

@@ -1,8 +1,9 @@
 // What the event members of TTimekeep2X share: the IniFile test, the events
 // node and its listing, the existence test, the stored spelling of a name,
-// the selection of an event, the patching of run-time records and the
+// the lookup of an existing event, the selection of an event, the patching of run-time records and the
 // OnError table.
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "scheduler/KHVAccess.h"
@@ -36,8 +37,7 @@ bool sameIgnoringCase(const std::string& a, const std::string& b) {
 
 void TTimekeep2X::RaiseError(LONG Id, const std::string& EventName) {
   const bool known = Id >= 0 && Id < static_cast<LONG>(std::size(kErrorTexts));
-  const char* description = known ? timekeep_resources::LoadString(kErrorTexts[Id]) : nullptr;
-  FireError(Id, EventName, description ? description : "");
+  FireError(Id, EventName, known ? timekeep_resources::LoadText(kErrorTexts[Id]) : std::string());
 }
 
 bool TTimekeep2X::IniFileMissing() {
@@ -64,6 +64,12 @@ std::string TTimekeep2X::StoredSpelling(const std::string& EventName) {
   for (const std::string& name : StoredEventNames())
     if (sameIgnoringCase(name, EventName)) return name;
   return EventName;
+}
+
+std::optional<std::string> TTimekeep2X::ExistingEvent(const std::string& EventName) {
+  if (EventNodeExists(EventName)) return StoredSpelling(EventName);
+  RaiseError(2, EventName);
+  return std::nullopt;
 }
 
 std::string TTimekeep2X::SelectEventNode(const std::string& EventName) {

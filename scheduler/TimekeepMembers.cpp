@@ -7,6 +7,7 @@
 // that exists is used in the listing's spelling for the store, the records
 // and the reload, while the events raised carry the caller's text. A write
 // that the store refuses ends the member with false and raises nothing.
+#include <optional>
 #include <string>
 
 #include "interfaces/timekeep2/timekeep2_enums.h"
@@ -22,15 +23,6 @@ using namespace timekeep2;
 namespace {
 
 VARIANT_BOOL automationBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
-
-bool contains(const std::string& text, char c) { return text.find(c) != std::string::npos; }
-
-// Names that the store could not give back as they were written: the empty
-// name (its node is never listed), the text that reads as a missing caption,
-// and names holding the listing's separators.
-bool unusableName(const std::string& name) {
-  return name.empty() || name == KHVAccess::kMissing || contains(name, ';') || contains(name, ':');
-}
 
 bool isTimeOfDay(const std::string& text) { return rtl::tryTextToTime(text).has_value(); }
 
@@ -89,11 +81,11 @@ HRESULT TTimekeep2X::SetScheduledEvent(BSTR EventName, BSTR Command, FrequencyEn
     const std::string iniFile = GetIniFile();
     Keyhive.SetIniFile(iniFile);
     checkKeyhive("setting IniFile");
-    if (contains(name, '.')) {
+    if (name.find('.') != std::string::npos) {
       RaiseError(4, name);
       return;
     }
-    if (unusableName(name)) return;
+    if (KHVAccess::UnusableEventName(name)) return;
     const std::string dateText = variant_text::VariantToText(Date);
     const std::string timeText = variant_text::VariantToText(Time);
     if (!ValidateSchedule(Frequency, Period, dateText, timeText)) return;
@@ -147,11 +139,9 @@ HRESULT TTimekeep2X::GetScheduledEvent(BSTR EventName, BSTR* Command, FrequencyE
   return guarded([&] {
     const std::string name = com::bstrToUtf8(EventName);
     if (IniFileMissing()) return;
-    if (!EventNodeExists(name)) {
-      RaiseError(2, name);
-      return;
-    }
-    SelectEventNode(StoredSpelling(name));
+    const std::optional<std::string> stored = ExistingEvent(name);
+    if (!stored) return;
+    SelectEventNode(*stored);
     requireForm().setCaption(KHVAccess::ReadCaption());
     const std::string command = KHVAccess::ReadCommand();
     const LONG frequency = KHVAccess::ReadFrequency();
@@ -175,12 +165,9 @@ HRESULT TTimekeep2X::DeleteScheduledEvent(BSTR EventName, VARIANT_BOOL* Result) 
   return guarded([&] {
     const std::string name = com::bstrToUtf8(EventName);
     if (IniFileMissing()) return;
-    if (!EventNodeExists(name)) {
-      RaiseError(2, name);
-      return;
-    }
-    const std::string stored = StoredSpelling(name);
-    const std::string node = SelectEventNode(stored);
+    const std::optional<std::string> stored = ExistingEvent(name);
+    if (!stored) return;
+    const std::string node = SelectEventNode(*stored);
     const bool readOnly = KHVAccess::ReadReadOnly();
     const bool periodConfigOnly = KHVAccess::ReadPeriodConfigOnly();
     if (!readOnly && !periodConfigOnly) {
@@ -190,8 +177,8 @@ HRESULT TTimekeep2X::DeleteScheduledEvent(BSTR EventName, VARIANT_BOOL* Result) 
       if (!deleted) return;
       ui::ListView& list = EventsList();
       if (order >= 0 && order < list.rowCount()) list.deleteRow(order);
-      RemoveEventRec(stored);
-      RefreshEvents("Delete", stored);
+      RemoveEventRec(*stored);
+      RefreshEvents("Delete", *stored);
       SaveListOrder();
       FireDeletedEvent(name);
       *Result = VARIANT_TRUE;

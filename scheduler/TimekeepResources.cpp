@@ -114,6 +114,11 @@ const char* LoadString(UINT id) {
   return nullptr;
 }
 
+std::string LoadText(UINT id) {
+  const char* text = LoadString(id);
+  return text ? text : "";
+}
+
 void InstallRuntimeStrings() {
   rtl::installStringTable([](unsigned id) -> std::optional<std::string> {
     if (const char* text = LoadString(id)) return std::string(text);

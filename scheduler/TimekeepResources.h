@@ -3,6 +3,8 @@
 // library's messages, 65519 to 65524), the toolbox bitmap's id and the form
 // resource of TTimekeep2X.
 #pragma once
+#include <string>
+
 #include "platform/com/types.h"
 #include "platform/control/active_form/active_form_frame.h"
 
@@ -24,6 +26,8 @@ inline constexpr UINT IDS_CAPTION_ALREADY_EXISTS = 65307;
 
 // The text of a string id; null when the table has none.
 [[nodiscard]] const char* LoadString(UINT id);
+// The same as a string; empty when the table has none.
+[[nodiscard]] std::string LoadText(UINT id);
 
 // Makes the table the run-time library's string table (its messages are
 // looked up there from now on).

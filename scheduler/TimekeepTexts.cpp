@@ -40,10 +40,7 @@ enum : UINT {
 // The frequency texts of fqMilliSec to fqMonth.
 constexpr UINT kFirstFrequencyText = 65280;
 
-std::string word(UINT id) {
-  const char* text = timekeep_resources::LoadString(id);
-  return text ? text : "";
-}
+std::string word(UINT id) { return timekeep_resources::LoadText(id); }
 
 // The ordinal suffix of a number: 11 to 13 (by the remainder of 100) take
 // "th", otherwise the remainder of 10 decides; remainders keep the sign, so

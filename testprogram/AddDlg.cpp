@@ -107,8 +107,7 @@ TfrmAddDlg::TfrmAddDlg(QWidget* Owner) : TTestDialog(Owner) {
   setHandler("FrequencyComboBoxChange", Guarded([this] { FrequencyComboBoxChange(); }));
   setHandler("btnAddClick", Guarded([this] { btnAddClick(); }));
   setHandler("btnCloseClick", Guarded([this] { btnCloseClick(); }));
-  (void)create(AddForm());
-  FindComponents();
+  (void)create(AddForm());  // its FormCreate handler finds the components first
   setActiveControl(btnClose);
 }
 

@@ -53,8 +53,7 @@ TfrmIniRoot::TfrmIniRoot(QWidget* Owner) : TTestDialog(Owner) {
   setHandler("btnBrowseClick", Guarded([this] { btnBrowseClick(); }));
   setHandler("btnOKClick", Guarded([this] { btnOKClick(); }));
   setHandler("btnCancelClick", Guarded([this] { btnCancelClick(); }));
-  (void)create(IniRootForm());
-  FindComponents();
+  (void)create(IniRootForm());  // its FormCreate handler finds the components first
   setActiveControl(btnCancel);
 }
 

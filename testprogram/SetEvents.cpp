@@ -34,8 +34,7 @@ TfrmSetEvents::TfrmSetEvents(QWidget* Owner) : TTestDialog(Owner) {
   }));
   setHandler("btnOKClick", Guarded([this] { btnOKClick(); }));
   setHandler("btnCancelClick", Guarded([this] { btnCancelClick(); }));
-  (void)create(SetEventsForm());
-  FindComponents();
+  (void)create(SetEventsForm());  // its FormCreate handler finds the components first
   setActiveControl(btnCancel);
 }
 

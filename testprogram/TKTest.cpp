@@ -253,7 +253,7 @@ void TTimekeepTestForm::btnSetEventsClick() {
   (void)dialog->ShowModal();
 }
 
-std::string TTimekeepTestForm::FillEventNames(ui::ComboBox& names, ui::Edit& second) {
+void TTimekeepTestForm::FillEventNames(ui::ComboBox& names, ui::Edit& second) {
   IDispatch* scheduler = Timekeep2XDispatch();
   IDispatch* keyhive = Keyhive();
   SetProperty(keyhive, keyhive::DISPID_IniFile,
@@ -268,26 +268,18 @@ std::string TTimekeepTestForm::FillEventNames(ui::ComboBox& names, ui::Edit& sec
   second.setWindowText("");
   for (const std::string& name : EventNames(listing)) names.addItem(name);
   if (names.count() > 0) (void)names.setCurrentIndex(0);
-  return events;
 }
 
 void TTimekeepTestForm::btnDeleteClick() {
   TfrmDelete& dialog = RequireDialog(frmDelete, "Delete Event");
-  const std::string events = FillEventNames(*dialog.NameComboBox, *dialog.CaptionEdit);
-  if (dialog.NameComboBox->count() > 0) {
-    std::string caption;
-    (void)CallMethod(Keyhive(), keyhive::DISPID_GetString,
-                     {com::Variant::fromString(events + "." + dialog.NameComboBox->itemText(0) + ".Caption"),
-                      com::Variant::fromString("ERROR")})
-        .toString(caption);
-    if (caption != "ERROR") dialog.CaptionEdit->setWindowText(caption);
-  }
+  FillEventNames(*dialog.NameComboBox, *dialog.CaptionEdit);
+  dialog.UpdateCaption();
   (void)dialog.ShowModal();
 }
 
 void TTimekeepTestForm::btnSetEnableClick() {
   TfrmSetEnable& dialog = RequireDialog(frmSetEnable, "Enable/ Disable Event");
-  (void)FillEventNames(*dialog.NameComboBox, *dialog.CurrentEdit);
+  FillEventNames(*dialog.NameComboBox, *dialog.CurrentEdit);
   const std::string root = GetText(Keyhive(), keyhive::DISPID_Root);
   const std::string ini = GetText(Keyhive(), keyhive::DISPID_IniFile);
   dialog.SetIniFileAndRoot(ini, root);
@@ -297,7 +289,6 @@ void TTimekeepTestForm::btnSetEnableClick() {
 
 void TTimekeepTestForm::btnSetCaptionClick() {
   TfrmCaptionDlg& dialog = RequireDialog(frmCaptionDlg, "Set / Get Event Caption");
-  ITimekeep2X& scheduler = Scheduler();
   const LONG count = GetLong(Timekeep2XDispatch(), timekeep2::DISPID_NoOfEvents);
   dialog.NoEdit->setWindowText(std::to_string(count));
   dialog.EventNoComboBox->resetContent();
@@ -306,15 +297,7 @@ void TTimekeepTestForm::btnSetCaptionClick() {
   if (count > 0) {
     for (LONG i = 0; i < count; ++i) dialog.EventNoComboBox->addItem(std::to_string(i));
     (void)dialog.EventNoComboBox->setCurrentIndex(0);
-    com::Bstr name;
-    VARIANT_BOOL found = VARIANT_FALSE;
-    OleCheck(scheduler.GetEventNo(0, name.put(), &found));
-    if (found) {
-      dialog.NameEdit->setWindowText(name.toUtf8());
-      com::Bstr caption;
-      OleCheck(scheduler.GetCaption(name.get(), caption.put()));
-      dialog.CaptionEdit->setWindowText(caption.toUtf8());
-    }
+    dialog.EventNoComboBoxChange();  // the first event's name and caption
   }
   (void)dialog.ShowModal();
 }

@@ -75,9 +75,9 @@ class TTimekeepTestForm final : public ui::Form {
   [[nodiscard]] ITimekeep2X& Scheduler() const;
   // btnHide's caption from the scheduler's VisibleButtons.
   void UpdateHideCaption();
-  // Fills a dialog's name list from the store (and empties its second
-  // field); returns the events node path.
-  std::string FillEventNames(ui::ComboBox& names, ui::Edit& second);
+  // Fills a dialog's name list from the store, selecting the first name,
+  // and empties its second field.
+  void FillEventNames(ui::ComboBox& names, ui::Edit& second);
   template <class T>
   static T& RequireDialog(T* dialog, const char* caption);
   // One line of the log.

@@ -82,30 +82,36 @@ IDispatch* TTestDialog::MainKeyhive() {
 
 namespace timekeep_test::form_parts {
 
-ui::ComponentDescription Label(const char* name, const char* caption, int left, int top, const char* parent) {
+namespace {
+
+// What every builder fills in; each adds what its kind needs.
+ui::ComponentDescription Placed(ui::ComponentKind kind, const char* name, const char* text, const char* parent,
+                                int left, int top, int width, int height, int tabOrder) {
   ui::ComponentDescription c;
   c.name = name;
-  c.kind = ui::ComponentKind::Label;
+  c.kind = kind;
   c.parent = parent;
-  c.text = caption;
+  c.text = text;
   c.left = left;
-  c.top = top + 3;  // level with the text of the field beside it
+  c.top = top;
+  c.width = width;
+  c.height = height;
+  c.tabOrder = tabOrder;
+  return c;
+}
+
+}  // namespace
+
+ui::ComponentDescription Label(const char* name, const char* caption, int left, int top, const char* parent) {
+  // Level with the text of the field beside it; the text's own size.
+  ui::ComponentDescription c = Placed(ui::ComponentKind::Label, name, caption, parent, left, top + 3, -1, -1, 0);
   c.tabStop = false;
   return c;
 }
 
 ui::ComponentDescription EditField(const char* name, int left, int top, int width, int tabOrder,
                                    const char* parent) {
-  ui::ComponentDescription c;
-  c.name = name;
-  c.kind = ui::ComponentKind::Edit;
-  c.parent = parent;
-  c.left = left;
-  c.top = top;
-  c.width = width;
-  c.height = kFieldHeight;
-  c.tabOrder = tabOrder;
-  return c;
+  return Placed(ui::ComponentKind::Edit, name, "", parent, left, top, width, kFieldHeight, tabOrder);
 }
 
 ui::ComponentDescription DropDownList(const char* name, int left, int top, int width, int tabOrder) {
@@ -116,32 +122,17 @@ ui::ComponentDescription DropDownList(const char* name, int left, int top, int w
 
 ui::ComponentDescription Button(const char* name, const char* caption, int left, int top, int width,
                                 int tabOrder, const char* onClick, const char* parent) {
-  ui::ComponentDescription c;
-  c.name = name;
-  c.kind = ui::ComponentKind::Button;
-  c.parent = parent;
-  c.text = caption;
-  c.left = left;
-  c.top = top;
-  c.width = width;
-  c.height = kButtonHeight;
+  ui::ComponentDescription c =
+      Placed(ui::ComponentKind::Button, name, caption, parent, left, top, width, kButtonHeight, tabOrder);
   c.anchors = ui::kAnchorTop | ui::kAnchorRight;
-  c.tabOrder = tabOrder;
   c.events = {{"OnClick", onClick}};
   return c;
 }
 
 ui::ComponentDescription GroupBox(const char* name, const char* caption, int left, int top, int width,
                                   int height, int tabOrder) {
-  ui::ComponentDescription c;
-  c.name = name;
-  c.kind = ui::ComponentKind::GroupBox;
-  c.text = caption;
-  c.left = left;
-  c.top = top;
-  c.width = width;
-  c.height = height;
-  c.tabOrder = tabOrder;
+  ui::ComponentDescription c =
+      Placed(ui::ComponentKind::GroupBox, name, caption, "", left, top, width, height, tabOrder);
   c.tabStop = false;
   return c;
 }

@@ -25,9 +25,7 @@ class TTestDialog : public ui::Form {
   int ShowModal();
   [[nodiscard]] QWidget* Owner() const { return FOwner; }
 
- protected:
-  // The dialog frame every test dialog starts from.
- public:
+  // The dialog frame every test dialog's description starts from.
   [[nodiscard]] static ui::FormDescription Frame(const char* name, const char* caption, int width,
                                                  int height, const char* onCreate = "");
 

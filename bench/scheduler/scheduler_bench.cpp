@@ -9,13 +9,12 @@
 #include <dlfcn.h>
 #include <stdlib.h>
 
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
+#include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "platform/com/object.h"
 #include "platform/com/server_module.h"
 #include "platform/ui/application.h"
@@ -35,7 +34,6 @@ struct TimekeepEngineAccess {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using Access = TimekeepEngineAccess;
 
 // Forwards every call to the embedded Keyhive control and counts them.
@@ -60,19 +58,6 @@ class CountingDispatch final : public com::ComObject<CountingDispatch, IDispatch
  private:
   com::ComPtr<IDispatch> inner_;
 };
-
-// Nanoseconds per call: at least minCalls calls and about minSeconds.
-double timePerCall(const std::function<void()>& call, int minCalls, double minSeconds) {
-  int calls = 0;
-  const auto start = Clock::now();
-  double elapsed = 0;
-  while (calls < minCalls || elapsed < minSeconds) {
-    call();
-    ++calls;
-    elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-  }
-  return elapsed * 1e9 / calls;
-}
 
 // Events of every kind that keeps the 500 ms walk busy without raising:
 // daily, weekly and monthly at 23:59:59, and once far ahead.
@@ -125,9 +110,9 @@ Result measure(const std::string& folder, int count) {
     std::fprintf(stderr, "%d events gave %zu records\n", count, Access::records(*control));
     std::exit(1);
   }
-  result.reloadNs = timePerCall([&] { Access::refresh(*control); }, 3, 1.0) / count;
-  const double eventTick = timePerCall([&] { Access::eventTick(*control); }, 20, 0.3);
-  const double msTick = timePerCall([&] { Access::msTick(*control); }, 20, 0.3);
+  result.reloadNs = bench::timePerCall([&](int) { Access::refresh(*control); }, 3, 1.0) / count;
+  const double eventTick = bench::timePerCall([&](int) { Access::eventTick(*control); }, 20, 0.3);
+  const double msTick = bench::timePerCall([&](int) { Access::msTick(*control); }, 20, 0.3);
   result.tickNs = (eventTick + msTick) / count;
   result.eventTickMs = eventTick / 1e6;
   return result;
@@ -136,16 +121,9 @@ Result measure(const std::string& folder, int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string folder;
-  bool made = false;
-  if (argc > 1) {
-    folder = argv[1];
-  } else {
-    char name[] = "/tmp/timekeep-bench-XXXXXX";
-    if (!::mkdtemp(name)) return 1;
-    folder = name;
-    made = true;
-  }
+  const bench::WorkFolder work(argc, argv);
+  const std::string& folder = work.path();
+  if (folder.empty()) return 1;
   const std::string registry = folder + "/registry";
   ::setenv("TIMEKEEP_REGISTRY", registry.c_str(), 1);
   ui::Application application(argc, argv);
@@ -166,6 +144,5 @@ int main(int argc, char** argv) {
                 r.reloadNs / 1000, r.reloadNs / base.reloadNs, r.callsPerEvent, r.eventTickMs,
                 r.eventTickMs / 500 * 100);
   }
-  if (made) std::filesystem::remove_all(folder);
   return 0;
 }

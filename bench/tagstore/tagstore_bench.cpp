@@ -27,6 +27,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "bench/bench_support.h"
 #include "interfaces/keyhive/keyhive_wrapper.h"
 #include "platform/profile/faulty_file_system.h"
 #include "platform/profile/profile.h"
@@ -45,18 +46,6 @@ class SilentOwner : public TagStoreOwner {
   void postTagEvent(unsigned, std::unique_ptr<TagEventData>, long) override {}
   void refreshBrowserList() override {}
 };
-
-// Nanoseconds per call: at least minCalls calls and about minSeconds.
-double timePerCall(const std::function<void(int)>& call, int minCalls = 5, double minSeconds = 0.3) {
-  int calls = 0;
-  const auto start = Clock::now();
-  double elapsed = 0;
-  while (calls < minCalls || elapsed < minSeconds) {
-    call(calls++);
-    elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-  }
-  return elapsed * 1e9 / calls;
-}
 
 double timeOnce(const std::function<void()>& call) {
   const auto start = Clock::now();
@@ -151,12 +140,12 @@ void runSize(const std::string& folder, int sections) {
   };
 
   struct stat st {};
-  const double statNs = timePerCall([&](int) { (void)::stat(owner.file.c_str(), &st); }, 1000, 0.1);
+  const double statNs = bench::timePerCall([&](int) { (void)::stat(owner.file.c_str(), &st); }, 1000, 0.1);
 
   std::vector<Row> rows;
   for (int r = 0; r < 3; ++r) {
     (void)store.GetString(tags[0], "");  // the copy is parsed
-    const double ours = timePerCall(reads[r]);
+    const double ours = bench::timePerCall(reads[r]);
     double statsPerCall;
     {
       profile::FaultyFileSystem counting;
@@ -168,9 +157,9 @@ void runSize(const std::string& folder, int sections) {
                       counting.calls(profile::FileOperation::Lstat)) / 20.0;
     }
     profile::setReadCaching(false);
-    const double naive = timePerCall(reads[r], 3, 0.3);
+    const double naive = bench::timePerCall(reads[r], 3, 0.3);
     profile::setReadCaching(true);
-    const double invoke = timePerCall(invokes[r]);
+    const double invoke = bench::timePerCall(invokes[r]);
     rows.push_back(Row {readNames[r], ours, naive, statNs, statsPerCall, invoke});
   }
 
@@ -208,20 +197,12 @@ void runSize(const std::string& folder, int sections) {
 
 int main(int argc, char** argv) {
   ui::Application application(argc, argv);
-  std::string folder;
-  bool made = false;
-  if (argc > 1) {
-    folder = argv[1];
-  } else {
-    char name[] = "/tmp/timekeep-bench-XXXXXX";
-    if (!::mkdtemp(name)) return 1;
-    folder = name;
-    made = true;
-  }
+  const bench::WorkFolder work(argc, argv);
+  const std::string& folder = work.path();
+  if (folder.empty()) return 1;
   std::printf("Tag store benchmark in %s\n", folder.c_str());
   std::printf("Aims: unchanged-file read <= 3 stat() calls; naive/ours >= 100 at 10,000 sections;\n"
               "      SetString <= 1.5 x the direct rewrite; parsed copy <= 4 x the file.\n");
   for (int sections : {10, 1000, 10000}) runSize(folder, sections);
-  if (made) std::filesystem::remove_all(folder);
   return 0;
 }

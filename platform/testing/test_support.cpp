@@ -58,6 +58,8 @@ std::string buildDir() {
   return fs::canonical("/proc/self/exe").parent_path().parent_path().string();
 }
 
+std::string builtLibrary(const std::string& name) { return buildDir() + "/lib/lib" + name + ".so"; }
+
 int runRegsvr(const std::vector<std::string>& arguments, std::string* errorOutput) {
   const std::string tool = buildDir() + "/bin/regsvr";
   const std::string errors = tempDir() + "/regsvr-stderr.txt";

@@ -20,6 +20,9 @@ std::string freshDir(const std::string& name);
 // Folder that holds the built binaries and libraries (the build tree).
 std::string buildDir();
 
+// The built shared library lib<name>.so in the build tree's lib/.
+[[nodiscard]] std::string builtLibrary(const std::string& name);
+
 // Runs the built regsvr tool with `arguments` (for example {"-u", library})
 // and returns its exit code, -1 when it could not run or did not exit. Its
 // standard error goes to *errorOutput when given; its output is dropped.

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/com/object.h"
 #include "platform/rtl/regional_settings.h"
 #include "platform/ui/clock.h"
 #include "scheduler/TimekeepImpl.h"
+#include "scheduler/tests/scheduler_test_support.h"
 
 struct TimekeepEngineAccess {
   static void refresh(TTimekeep2X& c, const std::string& mode, const std::string& name) {
@@ -52,23 +52,11 @@ struct TimekeepEngineAccess {
 
 namespace engine_test {
 
-// Logs each event as "Name(arg, arg)"; OnScheduledEvent also runs
-// `onScheduled` with the event's name, and OnDestroy runs `onDestroy`.
-class Sink final : public com::ComObject<Sink, IDispatch> {
- public:
-  std::vector<std::string> log;
-  std::function<void(const std::string& name)> onScheduled;
-  std::function<void()> onDestroy;
+using Sink = scheduler_test::EventSink;
 
-  // The names that OnScheduledEvent carried, in order.
-  [[nodiscard]] std::vector<std::string> scheduled() const;
-
-  HRESULT GetTypeInfoCount(UINT* count) override;
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override;
-  HRESULT GetIDsOfNames(const IID&, LPOLESTR*, UINT, LCID, DISPID*) override;
-  HRESULT Invoke(DISPID member, const IID&, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
-                 UINT*) override;
-};
+// Runs `run` with the name of each OnScheduledEvent the sink receives (in
+// place of the sink's onEvent).
+void onScheduled(Sink& sink, std::function<void(const std::string& name)> run);
 
 // One INI section for an event under the events node "Events".
 [[nodiscard]] std::string eventSection(const std::string& name,
@@ -78,9 +66,6 @@ class Sink final : public com::ComObject<Sink, IDispatch> {
 [[nodiscard]] std::string text(DATE moment);
 [[nodiscard]] DATE moment(const ui::LocalDateTime& at);
 
-// Registers the Keyhive library once for the test binary.
-void registerKeyhiveOnce();
-
 class EngineTest : public ::testing::Test {
  protected:
   EngineTest();
@@ -89,8 +74,8 @@ class EngineTest : public ::testing::Test {
   // Writes the INI file, points the embedded Keyhive control at it and
   // reloads with "Init".
   void load(const std::string& iniText);
-  void writeIni(const std::string& iniText);
-  [[nodiscard]] std::string readIni() const;
+  void writeIni(const std::string& iniText) { scheduler_test::writeFile(iniPath_, iniText); }
+  [[nodiscard]] std::string readIni() const { return scheduler_test::readFile(iniPath_); }
   void setNow(const ui::LocalDateTime& at);
   void advanceMs(int ms);
 

@@ -3,10 +3,8 @@
 // date tags under two regional settings, the listing and the existence test.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <ostream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,13 +59,8 @@ class KHVAccessTest : public ::testing::Test {
   }
   void TearDown() override { KHVAccess::ReleaseTagManager(keyhive_.get()); }
 
-  void writeFile(const std::string& text) { std::ofstream(file_) << text; }
-  std::string fileText() const {
-    std::ifstream in(file_);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  void writeFile(const std::string& text) { scheduler_test::writeFile(file_, text); }
+  std::string fileText() const { return scheduler_test::readFile(file_); }
   void select(const std::string& name, const std::string& root = {}) {
     KHVAccess::SelectEvent(keyhive_.get(), KHVAccess::EventNode(root, name));
   }

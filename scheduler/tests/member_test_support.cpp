@@ -1,24 +1,12 @@
 #include "scheduler/tests/member_test_support.h"
 
-#include <fstream>
 #include <sstream>
 
-#include "interfaces/timekeep2/timekeep2_type_library.h"
-#include "platform/testing/test_support.h"
 #include "platform/ui/list_view.h"
 #include "scheduler/TimekeepResources.h"
-#include "scheduler/tests/scheduler_test_support.h"
 
 namespace member_test {
 namespace {
-
-std::string currentTestName() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "test";
-  for (char& c : name)
-    if (c == '/') c = '_';
-  return name;
-}
 
 std::string trimmed(std::string line) {
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
@@ -32,28 +20,6 @@ const char* errorText(int id) {
 }
 
 }  // namespace
-
-HRESULT Sink::GetTypeInfoCount(UINT* count) {
-  *count = 0;
-  return S_OK;
-}
-HRESULT Sink::GetTypeInfo(UINT, LCID, ITypeInfo**) { return E_NOTIMPL; }
-HRESULT Sink::GetIDsOfNames(const IID&, LPOLESTR*, UINT, LCID, DISPID*) { return E_NOTIMPL; }
-
-HRESULT Sink::Invoke(DISPID member, const IID&, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) {
-  const com::MemberDescription* event = timekeep2::eventInterface().anyWithId(member);
-  const std::string name = event ? event->name : "Unknown" + std::to_string(member);
-  std::vector<std::string> arguments;
-  for (UINT i = params ? params->cArgs : 0; i > 0; --i) {
-    std::string value;
-    arguments.push_back(com::Variant::copyOf(params->rgvarg[i - 1]).toString(value) ? value : "?");
-  }
-  std::string line = name + "(";
-  for (std::size_t i = 0; i < arguments.size(); ++i) line += (i ? ", " : "") + arguments[i];
-  log.push_back(line + ")");
-  if (onEvent) onEvent(name, arguments);
-  return S_OK;
-}
 
 std::string errorLine(int id, const std::string& eventName) {
   return "OnError(" + std::to_string(id) + ", " + eventName + ", " + errorText(id) + ")";
@@ -97,21 +63,11 @@ rtl::RegionalSettings testSettings() {
   return settings;
 }
 
-void registerKeyhiveOnce() {
-  static const bool registered = [] {
-    std::string errors;
-    const int code = scheduler_test::runRegsvr({scheduler_test::keyhiveLibrary()}, &errors);
-    EXPECT_EQ(code, 0) << errors;
-    return code == 0;
-  }();
-  (void)registered;
-}
-
 // Monday 4 March 2024, 10:00.
 MemberTest::MemberTest()
     : clock_(ui::LocalDateTime{2024, 3, 4, 10, 0, 0, 0}), settings_(testSettings()) {
-  registerKeyhiveOnce();
-  folder_ = testing_support::freshDir(currentTestName());
+  scheduler_test::registerKeyhiveOnce();
+  folder_ = scheduler_test::freshTestDir();
   iniPath_ = folder_ + "/Timekeep.ini";
   control_ = newControl(&sink_);
 }
@@ -129,18 +85,6 @@ com::ComPtr<TTimekeep2X> MemberTest::newControl(com::ComPtr<Sink>* sink) {
     EXPECT_EQ(scheduler_test::connect(control->identity(), sink->get(), cookie), S_OK);
   }
   return control;
-}
-
-void MemberTest::writeIni(const std::string& iniText) {
-  std::ofstream out(iniPath_, std::ios::binary | std::ios::trunc);
-  out << iniText;
-}
-
-std::string MemberTest::readIni() const {
-  std::ifstream in(iniPath_, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 void MemberTest::setIniFile(const std::string& path) {

@@ -17,6 +17,7 @@
 #include "platform/rtl/regional_settings.h"
 #include "platform/ui/clock.h"
 #include "scheduler/TimekeepImpl.h"
+#include "scheduler/tests/scheduler_test_support.h"
 
 struct TimekeepMembersAccess {
   static void stopRealTimers(TTimekeep2X& c) {
@@ -70,19 +71,7 @@ class RefusingKeyhive final : public com::ComObject<RefusingKeyhive, IDispatch> 
 };
 
 
-// Logs each event as "Name(arg, arg)", then runs `onEvent` with the event's
-// name and arguments (it may call the control back).
-class Sink final : public com::ComObject<Sink, IDispatch> {
- public:
-  std::vector<std::string> log;
-  std::function<void(const std::string& event, const std::vector<std::string>& arguments)> onEvent;
-
-  HRESULT GetTypeInfoCount(UINT* count) override;
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override;
-  HRESULT GetIDsOfNames(const IID&, LPOLESTR*, UINT, LCID, DISPID*) override;
-  HRESULT Invoke(DISPID member, const IID&, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
-                 UINT*) override;
-};
+using Sink = scheduler_test::EventSink;
 
 // The OnError line of an id, as the sink logs it.
 [[nodiscard]] std::string errorLine(int id, const std::string& eventName);
@@ -96,9 +85,6 @@ class Sink final : public com::ComObject<Sink, IDispatch> {
 // The test's regional settings.
 [[nodiscard]] rtl::RegionalSettings testSettings();
 
-// Registers the Keyhive library once for the test binary.
-void registerKeyhiveOnce();
-
 class MemberTest : public ::testing::Test {
  protected:
   MemberTest();
@@ -109,8 +95,8 @@ class MemberTest : public ::testing::Test {
 
   // Writes the INI file and points IniFile at it (a reload).
   void load(const std::string& iniText);
-  void writeIni(const std::string& iniText);
-  [[nodiscard]] std::string readIni() const;
+  void writeIni(const std::string& iniText) { scheduler_test::writeFile(iniPath_, iniText); }
+  [[nodiscard]] std::string readIni() const { return scheduler_test::readFile(iniPath_); }
   void setIniFile(const std::string& path);
 
   // SetScheduledEvent through the dual interface; the HRESULT, and the result.

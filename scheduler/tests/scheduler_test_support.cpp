@@ -1,5 +1,10 @@
 #include "scheduler/tests/scheduler_test_support.h"
 
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
 #include "interfaces/timekeep2/timekeep2_guids.h"
 #include "interfaces/timekeep2/timekeep2_type_library.h"
 #include "platform/com/connection_point.h"
@@ -7,35 +12,61 @@
 
 namespace scheduler_test {
 
-std::string keyhiveLibrary() { return testing_support::buildDir() + "/lib/libKeyhive.so"; }
-std::string schedulerLibrary() { return testing_support::buildDir() + "/lib/libTmkp_2.so"; }
-
-HRESULT EventSink::GetTypeInfoCount(UINT* count) {
-  *count = 0;
-  return S_OK;
-}
-HRESULT EventSink::GetTypeInfo(UINT, LCID, ITypeInfo**) { return E_NOTIMPL; }
-HRESULT EventSink::GetIDsOfNames(const IID&, LPOLESTR*, UINT, LCID, DISPID*) { return E_NOTIMPL; }
+std::string keyhiveLibrary() { return testing_support::builtLibrary("Keyhive"); }
+std::string schedulerLibrary() { return testing_support::builtLibrary("Tmkp_2"); }
 
 HRESULT EventSink::Invoke(DISPID member, const IID&, LCID, WORD flags, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
                           UINT*) {
-  const com::MemberDescription* event = timekeep2::eventInterface().anyWithId(member);
-  std::string line = event ? event->name : "Unknown" + std::to_string(member);
-  if (flags != DISPATCH_METHOD) line += "!flags";
-  line += "(";
-  for (UINT i = params ? params->cArgs : 0; i > 0; --i) {
-    VARIANT& arg = params->rgvarg[i - 1];
-    if (arg.vt == (VT_BYREF | VT_I2)) {
-      if (keyPress) keyPress(*arg.piVal);
-      line += "&" + std::to_string(*arg.piVal);
-    } else {
-      std::string text;
-      line += com::Variant::copyOf(arg).toString(text) ? text : "?";
-    }
-    if (i > 1) line += ", ";
+  // OnKeyPress's in-out key goes through keyPress and shows as "&key".
+  std::vector<std::string> arguments;
+  const auto describe = [this, &arguments](const VARIANT& arg) {
+    if (arg.vt != (VT_BYREF | VT_I2)) return arguments.emplace_back(testing_support::argumentText(arg));
+    if (keyPress) keyPress(*arg.piVal);
+    return arguments.emplace_back("&" + std::to_string(*arg.piVal));
+  };
+  log.push_back(testing_support::eventLine(timekeep2::eventInterface(), member, flags, params, describe));
+  if (onEvent) {
+    const com::MemberDescription* event = timekeep2::eventInterface().anyWithId(member);
+    onEvent(event ? event->name : "Unknown" + std::to_string(member), arguments);
   }
-  log.push_back(line + ")");
   return answer;
+}
+
+std::vector<std::string> EventSink::scheduled() const {
+  std::vector<std::string> names;
+  const std::string prefix = "OnScheduledEvent(";
+  for (const std::string& line : log)
+    if (line.rfind(prefix, 0) == 0) names.push_back(line.substr(prefix.size(), line.find(',') - prefix.size()));
+  return names;
+}
+
+void registerKeyhiveOnce() {
+  static const bool registered = [] {
+    std::string errors;
+    const int code = runRegsvr({keyhiveLibrary()}, &errors);
+    EXPECT_EQ(code, 0) << errors;
+    return code == 0;
+  }();
+  ASSERT_TRUE(registered);
+}
+
+std::string freshTestDir() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "test";
+  for (char& c : name)
+    if (c == '/') c = '_';
+  return testing_support::freshDir(name);
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 namespace {

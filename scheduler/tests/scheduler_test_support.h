@@ -1,7 +1,9 @@
 // Shared by the scheduler's tests: registering built libraries with the
-// regsvr tool into the test's own registry, an event sink that logs what the
-// control raises (and may answer OnKeyPress), and calls by DISPID.
+// regsvr tool into the test's own registry, a folder per test and its files,
+// an event sink that logs what the control raises (and may answer
+// OnKeyPress or act on an event), and calls by DISPID.
 #pragma once
+#include "platform/testing/event_sink.h"
 #include "platform/testing/test_support.h"
 #include <functional>
 #include <string>
@@ -19,18 +21,30 @@ namespace scheduler_test {
 // Runs bin/regsvr with these arguments (the child inherits this process's
 // registry); returns its exit code.
 using testing_support::runRegsvr;
+// Registers the Keyhive library once for the test binary; every test fails
+// when it could not be registered.
+void registerKeyhiveOnce();
+
+// A fresh folder named after the running test.
+[[nodiscard]] std::string freshTestDir();
+// A file's bytes (empty when it cannot be read), and a file written anew.
+[[nodiscard]] std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
 
 // Logs each event as "Name(arg, arg)". OnKeyPress runs `keyPress` on its
-// in-out key when set. Every event answers `answer` (a failing handler).
-class EventSink final : public com::ComObject<EventSink, IDispatch> {
+// in-out key when set. Once the event is logged, `onEvent` runs with its
+// name and argument texts (it may call the control back). Every event
+// answers `answer` (a failing handler).
+class EventSink final : public testing_support::EventSinkBase<EventSink> {
  public:
   std::vector<std::string> log;
   std::function<void(SHORT& key)> keyPress;
+  std::function<void(const std::string& event, const std::vector<std::string>& arguments)> onEvent;
   HRESULT answer = S_OK;
 
-  HRESULT GetTypeInfoCount(UINT* count) override;
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override;
-  HRESULT GetIDsOfNames(const IID&, LPOLESTR*, UINT, LCID, DISPID*) override;
+  // The names that OnScheduledEvent carried, in order.
+  [[nodiscard]] std::vector<std::string> scheduled() const;
+
   HRESULT Invoke(DISPID member, const IID&, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
                  UINT*) override;
 };

@@ -232,7 +232,7 @@ TEST_F(EngineTest, NextDueTimes) {
 class RaiseTimes {
  public:
   RaiseTimes(Sink& sink, std::vector<std::string>& out) {
-    sink.onScheduled = [&out](const std::string& name) { out.push_back(name + "@" + text(moment(ui::localNow()))); };
+    onScheduled(sink, [&out](const std::string& name) { out.push_back(name + "@" + text(moment(ui::localNow()))); });
   }
 };
 
@@ -334,11 +334,11 @@ TEST_F(EngineTest, HandlerRemovingRecordsDuringTheWalk) {
   setNow(at(2024, 6, 3, 10));
   load(event("A", fqSecond, {{"Period", "1"}}) + event("B", fqSecond, {{"Period", "1"}}) +
        event("C", fqSecond, {{"Period", "1"}}) + event("D", fqSecond, {{"Period", "1"}}));
-  sink_->onScheduled = [this](const std::string& name) {
+  onScheduled(*sink_, [this](const std::string& name) {
     if (name != "A") return;
     Access::removeEventRec(x(), "A");
     Access::removeEventRec(x(), "C");
-  };
+  });
   Access::eventTick(x());
   EXPECT_EQ(sink_->scheduled(), (std::vector<std::string>{"A", "B", "D"}));
   ASSERT_EQ(Access::records(x()).size(), 2u);
@@ -351,11 +351,11 @@ TEST_F(EngineTest, HandlerReloadingDuringTheWalkLeavesTheNewRecordsAlone) {
   load(event("A", fqSecond, {{"Period", "1"}}) + event("B", fqSecond, {{"Period", "1"}}) +
        event("Fast", fqMilliSec, {{"Period", "1"}}));
   bool reloaded = false;
-  sink_->onScheduled = [&](const std::string& name) {
+  onScheduled(*sink_, [&](const std::string& name) {
     if (name != "A" || reloaded) return;
     reloaded = true;
     Access::refresh(x(), "Init", "");
-  };
+  });
   Access::eventTick(x());
   EXPECT_EQ(sink_->scheduled(), std::vector<std::string>{"A"}) << "B's old record went with the reload";
   EXPECT_EQ(text(record("A").NextTime), "2024-06-03 10:00:00.000") << "the new record keeps its first due time";
@@ -363,7 +363,7 @@ TEST_F(EngineTest, HandlerReloadingDuringTheWalkLeavesTheNewRecordsAlone) {
   EXPECT_EQ(sink_->scheduled(), (std::vector<std::string>{"A", "A", "B"}));
 
   sink_->log.clear();
-  sink_->onScheduled = [&](const std::string&) { Access::removeEventRec(x(), "Fast"); };
+  onScheduled(*sink_, [&](const std::string&) { Access::removeEventRec(x(), "Fast"); });
   Access::msTick(x());
   EXPECT_EQ(sink_->scheduled(), std::vector<std::string>{"Fast"});
   EXPECT_EQ(Access::records(x()).size(), 2u);
@@ -375,21 +375,21 @@ TEST_F(EngineTest, NestedTicksDuringAHandlerRaiseNothingTwice) {
   load(event("A", fqSecond, {{"Period", "1"}}) + event("B", fqSecond, {{"Period", "1"}}) +
        event("Fast", fqMilliSec, {{"Period", "1"}}));
   int nested = 0;
-  sink_->onScheduled = [&](const std::string& name) {
+  onScheduled(*sink_, [&](const std::string& name) {
     if (nested++ > 0) return;
     ASSERT_EQ(name, "A");
     for (int i = 0; i < 3; ++i) Access::eventTick(x());
     Access::msTick(x());
-  };
+  });
   Access::eventTick(x());
   EXPECT_EQ(sink_->scheduled(), (std::vector<std::string>{"A", "Fast", "B"}));
   EXPECT_EQ(text(record("A").NextTime), "2024-06-03 10:00:01.000");
 
   sink_->log.clear();
   nested = 0;
-  sink_->onScheduled = [&](const std::string&) {
+  onScheduled(*sink_, [&](const std::string&) {
     if (nested++ == 0) Access::msTick(x());
-  };
+  });
   Access::msTick(x());
   EXPECT_EQ(sink_->scheduled(), std::vector<std::string>{"Fast"});
 }
@@ -517,7 +517,8 @@ TEST_F(EngineTest, DestructionSavesThenDiscardsThenRaisesOnDestroy) {
   ASSERT_TRUE(list().setChecked(0, false));
   TTimekeep2X* raw = control_.get();
   std::string seen;
-  sink_->onDestroy = [&] {
+  sink_->onEvent = [&](const std::string& event, const std::vector<std::string>&) {
+    if (event != "OnDestroy") return;
     seen = readIni();
     EXPECT_FALSE(Access::hasRecords(*raw));
     Access::eventTick(*raw);

@@ -11,9 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -131,10 +129,7 @@ TEST_F(StoreFailures, ReadOnlyFileRefusesEveryChange) {
   const std::string folder = made;
   ::chmod(folder.c_str(), 0755);
   const std::string file = folder + "/Timekeep.ini";
-  {
-    std::ofstream out(file, std::ios::binary);
-    out << kBackup;
-  }
+  scheduler_test::writeFile(file, kBackup);
   ::chmod(file.c_str(), 0444);
   setIniFile(file);
   ASSERT_EQ(rows(), std::vector<std::string>{"Backup"});
@@ -163,10 +158,7 @@ TEST_F(StoreFailures, ReadOnlyFileRefusesEveryChange) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_EQ(text.str(), kBackup);
+  EXPECT_EQ(scheduler_test::readFile(file), kBackup);
   std::filesystem::remove_all(folder);
 }
 

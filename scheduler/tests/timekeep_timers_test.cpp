@@ -22,7 +22,7 @@ namespace {
 using namespace engine_test;
 
 TEST(TimekeepTimers, RealTimersRaiseEventsOnTime) {
-  registerKeyhiveOnce();
+  scheduler_test::registerKeyhiveOnce();
   const std::string path = testing_support::freshDir("real-timers") + "/Timekeep.ini";
   std::ofstream(path) << eventSection("Fast", {{"Caption", "Fast"}, {"Command", "tick"}, {"Frequency", "1"},
                                                {"Period", "1"}, {"Enabled", "TRUE"}, {"Order", "0"}})
@@ -39,7 +39,7 @@ TEST(TimekeepTimers, RealTimersRaiseEventsOnTime) {
 
   QElapsedTimer clock;
   std::map<std::string, std::vector<qint64>> raised;  // milliseconds since the load
-  sink->onScheduled = [&](const std::string& name) { raised[name].push_back(clock.elapsed()); };
+  onScheduled(*sink, [&](const std::string& name) { raised[name].push_back(clock.elapsed()); });
   com::Bstr file(path);
   clock.start();
   ASSERT_EQ(control->put_IniFile(file.get()), S_OK);

@@ -1,44 +1,17 @@
 #include "tagstore/tests/keyhive_test_support.h"
 
-#include <unistd.h>
-
 #include "interfaces/keyhive/keyhive_guids.h"
 #include "interfaces/keyhive/keyhive_type_library.h"
 #include "platform/com/connection_point.h"
 #include "platform/testing/test_support.h"
 
 namespace keyhive_test {
-namespace {
 
-std::string describe(const VARIANT& v) {
-  com::Variant copy = com::Variant::copyOf(v);
-  std::string text;
-  if (copy.toString(text)) return text;
-  return "?";
-}
-
-}  // namespace
-
-std::string libraryPath() { return testing_support::buildDir() + "/lib/libKeyhive.so"; }
-
-HRESULT EventSink::GetTypeInfoCount(UINT* count) {
-  *count = 0;
-  return S_OK;
-}
-HRESULT EventSink::GetTypeInfo(UINT, LCID, ITypeInfo**) { return E_NOTIMPL; }
-HRESULT EventSink::GetIDsOfNames(const IID&, LPOLESTR*, UINT, LCID, DISPID*) { return E_NOTIMPL; }
+std::string libraryPath() { return testing_support::builtLibrary("Keyhive"); }
 
 HRESULT EventSink::Invoke(DISPID member, const IID&, LCID, WORD flags, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
                           UINT*) {
-  const com::MemberDescription* event = keyhive::eventInterface().anyWithId(member);
-  std::string line = event ? event->name : "Unknown" + std::to_string(member);
-  if (flags != DISPATCH_METHOD) line += "!flags";
-  line += "(";
-  for (UINT i = params ? params->cArgs : 0; i > 0; --i) {
-    line += describe(params->rgvarg[i - 1]);
-    if (i > 1) line += ", ";
-  }
-  log.push_back(line + ")");
+  log.push_back(testing_support::eventLine(keyhive::eventInterface(), member, flags, params));
   return S_OK;
 }
 

@@ -1,6 +1,7 @@
 // Shared by the Keyhive control tests: running the regsvr tool on the built
 // library, an event sink that logs what it hears, and calls by name.
 #pragma once
+#include "platform/testing/event_sink.h"
 #include "platform/testing/test_support.h"
 #include <string>
 #include <vector>
@@ -17,13 +18,10 @@ namespace keyhive_test {
 using testing_support::runRegsvr;
 
 // Logs each event as "Name(arg, arg)" with its texts and numbers.
-class EventSink final : public com::ComObject<EventSink, IDispatch> {
+class EventSink final : public testing_support::EventSinkBase<EventSink> {
  public:
   std::vector<std::string> log;
 
-  HRESULT GetTypeInfoCount(UINT* count) override;
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override;
-  HRESULT GetIDsOfNames(const IID&, LPOLESTR*, UINT, LCID, DISPID*) override;
   HRESULT Invoke(DISPID member, const IID&, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
                  UINT*) override;
 };

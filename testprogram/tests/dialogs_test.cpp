@@ -299,13 +299,18 @@ TEST_F(DialogsTest, EnableDialogTurnsTheStateOver) {
   EXPECT_FALSE(flag(&ITimekeep2X::GetEnable, "Daily"));
 }
 
-// The caption dialog: choosing an index shows its event; Set Caption with an
-// empty caption field calls nothing, with text it renames the caption.
+// The caption dialog: it opens on the first event, choosing an index shows
+// its event; Set Caption with an empty caption field calls nothing, with text
+// it renames the caption.
 TEST_F(DialogsTest, CaptionDialogSetsOnlyWithBothFields) {
   addThroughDialog({{"First", 5}, {"Second", 5}});
   const size_t before = logRows().size();
   whileOpen<TfrmCaptionDlg>("btnSetCaption", [&](TfrmCaptionDlg& dialog) {
     EXPECT_EQ(dialog.NoEdit->windowText(), "2");
+    // Opened on the first event.
+    EXPECT_EQ(dialog.EventNoComboBox->currentIndex(), 0);
+    EXPECT_EQ(dialog.NameEdit->windowText(), "First");
+    EXPECT_EQ(dialog.CaptionEdit->windowText(), "First");
     choose(dialog.EventNoComboBox, 1);
     EXPECT_EQ(dialog.NameEdit->windowText(), "Second");
     EXPECT_EQ(dialog.CaptionEdit->windowText(), "Second");

@@ -39,9 +39,9 @@ std::vector<LogLine> LogLines(IDispatch* logpane) {
 void ProgramTest::SetUpTestSuite() {
   static bool registered = false;
   if (registered) return;
-  for (const char* library : {"libKeyhive.so", "libTmkp_2.so", "libLogpane.so"}) {
+  for (const char* library : {"Keyhive", "Tmkp_2", "Logpane"}) {
     std::string error;
-    ASSERT_EQ(testing_support::runRegsvr({testing_support::buildDir() + "/lib/" + library}, &error), 0) << error;
+    ASSERT_EQ(testing_support::runRegsvr({testing_support::builtLibrary(library)}, &error), 0) << error;
   }
   registered = true;
 }
