@@ -1,22 +1,9 @@
 #include "scheduler/CheckedTagWriter.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "platform/com/error_info.h"
-#include "platform/rtl/date_time.h"
-#include "platform/rtl/text_conversion.h"
 #include "scheduler/KHVAccess.h"
-
-namespace {
-
-std::string twoDigits(int value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d", value);
-  return text;
-}
-
-}  // namespace
 
 CheckedTagWriter::CheckedTagWriter(keyhive::KeyhiveWrapper& keyhive, std::string eventNode)
     : keyhive_(keyhive), eventNode_(std::move(eventNode)) {}
@@ -36,7 +23,7 @@ bool CheckedTagWriter::integer(const char* tag, LONG value) { return checked(key
 bool CheckedTagWriter::boolean(const char* tag, bool value) { return checked(keyhive_.SetBool(path(tag), value)); }
 
 bool CheckedTagWriter::date(std::string_view dateText) {
-  const rtl::CalendarDate parts = rtl::decodeDate(rtl::textToDate(dateText));
-  return text(KHVAccess::kYear, rtl::integerToText(parts.year)) &&
-         text(KHVAccess::kMonth, twoDigits(parts.month)) && text(KHVAccess::kDay, twoDigits(parts.day));
+  const KHVAccess::DateTags tags = KHVAccess::EncodeDate(dateText);
+  return text(KHVAccess::kYear, tags.Year) && text(KHVAccess::kMonth, tags.Month) &&
+         text(KHVAccess::kDay, tags.Day);
 }

@@ -1,6 +1,8 @@
 #include "scheduler/KHVAccess.h"
 
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 #include "interfaces/keyhive/keyhive_wrapper.h"
 #include "platform/rtl/date_format.h"
@@ -18,6 +20,12 @@ struct Selection {
 Selection& selection() {
   static Selection current;
   return current;
+}
+
+// The innermost live SelectedEvent; each links to the one around it.
+SelectedEvent*& innermostScope() {
+  static SelectedEvent* innermost = nullptr;
+  return innermost;
 }
 
 std::string tagPath(const char* tag) { return selection().prefix + "." + tag; }
@@ -47,7 +55,22 @@ std::string twoDigits(int value) {
   return text;
 }
 
+// The event names of a control's events node, with the Root they are under;
+// nothing when the Root cannot be read.
+std::optional<std::pair<std::string, std::vector<std::string>>> listedEvents(IDispatch* keyhive) {
+  keyhive::KeyhiveWrapper control(keyhive);
+  std::string root = control.Root();
+  if (FAILED(control.lastResult())) return std::nullopt;
+  std::vector<std::string> names = EventNames(control.Browse(EventsNode(root)));
+  return std::make_pair(std::move(root), std::move(names));
+}
+
 }  // namespace
+
+DateTags EncodeDate(std::string_view date) {
+  const rtl::CalendarDate parts = rtl::decodeDate(rtl::textToDate(date));
+  return {rtl::integerToText(parts.year), twoDigits(parts.month), twoDigits(parts.day)};
+}
 
 std::string EventsNode(std::string_view root) {
   return root.empty() ? std::string("Events") : std::string(root) + ".Events";
@@ -74,10 +97,8 @@ std::vector<std::string> EventNames(std::string_view listing) {
 }
 
 std::vector<std::string> ListEventNames(IDispatch* keyhive) {
-  keyhive::KeyhiveWrapper control(keyhive);
-  const std::string root = control.Root();
-  if (FAILED(control.lastResult())) return {};
-  return EventNames(control.Browse(EventsNode(root)));
+  auto listed = listedEvents(keyhive);
+  return listed ? std::move(listed->second) : std::vector<std::string>();
 }
 
 bool EventExists(IDispatch* keyhive, std::string_view name) {
@@ -87,9 +108,35 @@ bool EventExists(IDispatch* keyhive, std::string_view name) {
   return control.Exists(EventNode(root, name));
 }
 
+bool CaptionInUse(IDispatch* keyhive, std::string_view caption, std::string_view exceptName) {
+  const auto listed = listedEvents(keyhive);
+  if (!listed) return false;
+  bool inUse = false;
+  for (const std::string& name : listed->second) {
+    const SelectedEvent event(keyhive, EventNode(listed->first, name));
+    if (ReadCaption() == caption && name != exceptName) inUse = true;
+  }
+  return inUse;
+}
+
 void SelectEvent(IDispatch* tagManager, std::string_view prefix) {
   selection().tagManager = tagManager;
   selection().prefix = std::string(prefix);
+}
+
+SelectedEvent::SelectedEvent(IDispatch* tagManager, std::string_view prefix)
+    : node_(prefix),
+      outerTagManager_(selection().tagManager),
+      outerPrefix_(selection().prefix),
+      outer_(innermostScope()) {
+  innermostScope() = this;
+  SelectEvent(tagManager, prefix);
+}
+
+SelectedEvent::~SelectedEvent() {
+  innermostScope() = outer_;
+  selection().tagManager = outerTagManager_;
+  selection().prefix = std::move(outerPrefix_);
 }
 
 IDispatch* CurrentTagManager() { return selection().tagManager; }
@@ -97,7 +144,11 @@ IDispatch* CurrentTagManager() { return selection().tagManager; }
 const std::string& CurrentPrefix() { return selection().prefix; }
 
 void ReleaseTagManager(IDispatch* tagManager) {
-  if (tagManager && selection().tagManager == tagManager) selection().tagManager = nullptr;
+  if (!tagManager) return;
+  if (selection().tagManager == tagManager) selection().tagManager = nullptr;
+  // Nor may a scope that ends later put it back.
+  for (SelectedEvent* scope = innermostScope(); scope; scope = scope->outer_)
+    if (scope->outerTagManager_ == tagManager) scope->outerTagManager_ = nullptr;
 }
 
 std::string ReadCaption() { return readText(kCaption); }
@@ -122,6 +173,8 @@ LONG ReadDayOfWeek() { return readInteger(kDayOfWeek); }
 void WriteDayOfWeek(LONG value) { writeInteger(kDayOfWeek, value); }
 LONG ReadDayOfMonth() { return readInteger(kDayOfMonth); }
 void WriteDayOfMonth(LONG value) { writeInteger(kDayOfMonth, value); }
+std::string ReadText(const char* tag) { return readText(tag); }
+LONG ReadInteger(const char* tag) { return readInteger(tag); }
 
 std::string ReadDate() {
   const std::string day = readText(kDay);
@@ -135,10 +188,10 @@ std::string ReadDate() {
 }
 
 void WriteDate(std::string_view date) {
-  const rtl::CalendarDate parts = rtl::decodeDate(rtl::textToDate(date));
-  writeText(kYear, rtl::integerToText(parts.year));
-  writeText(kMonth, twoDigits(parts.month));
-  writeText(kDay, twoDigits(parts.day));
+  const DateTags tags = EncodeDate(date);
+  writeText(kYear, tags.Year);
+  writeText(kMonth, tags.Month);
+  writeText(kDay, tags.Day);
 }
 
 }  // namespace KHVAccess

@@ -44,6 +44,21 @@ inline constexpr const char* kPeriod = "Period";
 inline constexpr const char* kDayOfWeek = "DayOfWeek";
 inline constexpr const char* kDayOfMonth = "DayOfMonth";
 
+// Every tag an event node may hold, in the order an event is written back.
+inline constexpr const char* kEventTags[] = {kCaption, kCommand, kFrequency, kReadOnly, kPeriodConfigOnly,
+                                             kYear,    kMonth,   kDay,       kTime,     kPeriod,
+                                             kDayOfWeek, kDayOfMonth, kOrder, kEnabled};
+
+// The texts of the date tags of a date.
+struct DateTags {
+  std::string Year;   // decimal, no leading zeros
+  std::string Month;  // two digits
+  std::string Day;    // two digits
+};
+// The date tags of a date in the user's short date format; throws
+// rtl::ConversionError when the text is no date.
+[[nodiscard]] DateTags EncodeDate(std::string_view date);
+
 // The reserved text that reads as a missing string tag.
 inline constexpr const char* kMissing = "ERROR";
 
@@ -68,8 +83,35 @@ inline constexpr const char* kMissing = "ERROR";
 // Exists of the event node (the control compares without regard to case).
 [[nodiscard]] bool EventExists(IDispatch* keyhive, std::string_view name);
 
+// Whether a listed event other than exceptName (exact) has this caption
+// (exact), read from a Keyhive control (the events node of its current
+// Root; every listed event's caption is read).
+[[nodiscard]] bool CaptionInUse(IDispatch* keyhive, std::string_view caption, std::string_view exceptName);
+
 // The selection.
 void SelectEvent(IDispatch* tagManager, std::string_view prefix);
+
+// Selects an event's tags for as long as it lives and then puts back the
+// selection it found, so that whatever runs meanwhile (another event's
+// reads, an event raised to the container) cannot change what its owner
+// reads. A control released meanwhile is not put back. Scopes nest.
+class SelectedEvent {
+ public:
+  SelectedEvent(IDispatch* tagManager, std::string_view prefix);
+  ~SelectedEvent();
+  SelectedEvent(const SelectedEvent&) = delete;
+  SelectedEvent& operator=(const SelectedEvent&) = delete;
+
+  // The event node path it selects.
+  [[nodiscard]] const std::string& node() const { return node_; }
+
+ private:
+  friend void ReleaseTagManager(IDispatch* tagManager);
+  std::string node_;
+  IDispatch* outerTagManager_;
+  std::string outerPrefix_;
+  SelectedEvent* outer_;
+};
 [[nodiscard]] IDispatch* CurrentTagManager();
 [[nodiscard]] const std::string& CurrentPrefix();
 // Forgets the control when it is the selected one.
@@ -102,5 +144,10 @@ LONG ReadDayOfWeek();
 void WriteDayOfWeek(LONG value);
 LONG ReadDayOfMonth();
 void WriteDayOfMonth(LONG value);
+
+// The same reads by tag name, for callers that take the tag from the
+// schedule description.
+std::string ReadText(const char* tag);
+LONG ReadInteger(const char* tag);
 
 }  // namespace KHVAccess

@@ -281,4 +281,46 @@ TEST_F(KHVAccessTest, AReleasedControlIsNoLongerCalled) {
   EXPECT_EQ(KHVAccess::ReadCaption(), "kept");
 }
 
+// A scoped selection holds while it lives, inner ones included, and then
+// gives back the one it found, but never a control released meanwhile.
+TEST_F(KHVAccessTest, AScopedSelectionPutsBackTheOneItFound) {
+  writeFile("[Events.A]\r\nCaption=a\r\n[Events.B]\r\nCaption=b\r\n");
+  select("A");
+  {
+    const KHVAccess::SelectedEvent b(keyhive_.get(), "Events.B");
+    EXPECT_EQ(b.node(), "Events.B");
+    {
+      const KHVAccess::SelectedEvent a(keyhive_.get(), "Events.A");
+      EXPECT_EQ(KHVAccess::ReadCaption(), "a");
+    }
+    EXPECT_EQ(KHVAccess::ReadCaption(), "b");
+  }
+  EXPECT_EQ(KHVAccess::CurrentPrefix(), "Events.A");
+  EXPECT_EQ(KHVAccess::ReadCaption(), "a");
+
+  auto other = CountingKeyhive::create(keyhive_.get());
+  {
+    const KHVAccess::SelectedEvent outer(other.get(), "Events.A");
+    {
+      const KHVAccess::SelectedEvent inner(keyhive_.get(), "Events.B");
+      KHVAccess::ReleaseTagManager(other.get());
+    }
+    EXPECT_EQ(KHVAccess::CurrentTagManager(), nullptr);
+    EXPECT_EQ(KHVAccess::ReadCaption(), "ERROR");
+  }
+  EXPECT_EQ(KHVAccess::CurrentTagManager(), keyhive_.get());
+  EXPECT_TRUE(other->calls.empty());
+}
+
+// The caption test reads every listed event's caption and leaves the
+// selection as it found it.
+TEST_F(KHVAccessTest, CaptionInUse) {
+  writeFile("[Events.A]\r\nCaption=Same\r\n[Events.B]\r\nCaption=b\r\n");
+  select("B");
+  EXPECT_TRUE(KHVAccess::CaptionInUse(keyhive_.get(), "Same", "B"));
+  EXPECT_FALSE(KHVAccess::CaptionInUse(keyhive_.get(), "Same", "A")) << "the excepted event";
+  EXPECT_FALSE(KHVAccess::CaptionInUse(keyhive_.get(), "same", "")) << "exact comparison";
+  EXPECT_EQ(KHVAccess::CurrentPrefix(), "Events.B");
+}
+
 }  // namespace
