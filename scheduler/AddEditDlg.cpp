@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 #include <optional>
+#include <span>
 
 #include "interfaces/keyhive/keyhive_guids.h"
 #include "interfaces/timekeep2/timekeep2_enums.h"
@@ -89,9 +90,24 @@ std::optional<int> number(const std::string& field) {
   return rtl::tryTextToInteger(field);
 }
 
-bool inRange(const std::string& field, int low, int high) {
+bool inRange(const std::string& field, EventSchedule::Range range) {
   const std::optional<int> value = number(field);
-  return value && *value >= low && *value <= high;
+  return value && range.contains(*value);
+}
+
+// The label of a schedule input.
+UINT labelOf(EventSchedule::Meaning meaning) {
+  using EventSchedule::Meaning;
+  switch (meaning) {
+    case Meaning::Date: return kDateLabel;
+    case Meaning::TimeOfDay: return kTimeLabel;
+    case Meaning::Period: return kPeriodLabel;
+    case Meaning::SecondOfMinute: return kSecondsLabel;
+    case Meaning::MinuteOfHour: return kMinutesLabel;
+    case Meaning::DayOfWeek: return kDayOfWeekLabel;
+    case Meaning::DayOfMonth: return kDayOfMonthLabel;
+  }
+  return 0;
 }
 
 ui::CalendarDate pickerDate(rtl::DateTime value) {
@@ -103,14 +119,6 @@ ui::TimeOfDay pickerTime(rtl::DateTime value) {
   const rtl::TimeOfDay t = rtl::decodeTime(value);
   return {t.hour, t.minute, t.second};
 }
-
-// The tags an edited event may hold, for putting it back after a refused
-// save.
-constexpr const char* kEventTags[] = {
-    KHVAccess::kCaption, KHVAccess::kCommand, KHVAccess::kFrequency,  KHVAccess::kReadOnly,
-    KHVAccess::kPeriodConfigOnly, KHVAccess::kYear, KHVAccess::kMonth, KHVAccess::kDay,
-    KHVAccess::kTime,    KHVAccess::kPeriod,  KHVAccess::kDayOfWeek,  KHVAccess::kDayOfMonth,
-    KHVAccess::kOrder,   KHVAccess::kEnabled};
 
 // Stands for a missing tag when the old event is read.
 constexpr const char* kAbsent = "\x01" "absent" "\x01";
@@ -127,9 +135,6 @@ TfrmAddEdit::~TfrmAddEdit() {
   // The tag access must not keep pointing at the control that goes now.
   if (Keyhive.control()) KHVAccess::ReleaseTagManager(Keyhive.control());
 }
-
-bool& TfrmAddEdit::OwnerDialogAccepted() { return FOwner.FDialogAccepted; }
-std::string& TfrmAddEdit::OwnerDialogEventName() { return FOwner.FDialogEventName; }
 
 void TfrmAddEdit::CreateKeyhive() {
   com::ComPtr<IDispatch> keyhive;
@@ -213,44 +218,57 @@ void TfrmAddEdit::FillCommandList(const std::string& Commands) {
 
 // --- Layout and input rules -------------------------------------------------
 
+std::vector<TfrmAddEdit::ScheduleInput> TfrmAddEdit::ScheduleInputs(int Frequency) const {
+  using EventSchedule::Meaning;
+  std::vector<ScheduleInput> inputs;
+  const EventSchedule::Frequency* schedule = EventSchedule::Find(Frequency);
+  if (!schedule) return inputs;
+  const std::span<const Meaning> tags = schedule->schedule();
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    const bool dateRow = i + 1 < tags.size();
+    switch (tags[i]) {
+      case Meaning::Date: inputs.push_back({tags[i], DatePicker, nullptr}); break;
+      case Meaning::TimeOfDay: inputs.push_back({tags[i], TimePicker, nullptr}); break;
+      case Meaning::DayOfWeek: inputs.push_back({tags[i], DateComboBox, nullptr}); break;
+      default: {
+        ui::Edit* edit = dateRow ? DateEdit : TimeEdit;
+        inputs.push_back({tags[i], edit, edit});
+        break;
+      }
+    }
+  }
+  return inputs;
+}
+
 void TfrmAddEdit::UpdateScheduleLayout() {
+  using EventSchedule::Meaning;
   TimeEdit->setWindowText("");
   DateEdit->setWindowText("");
-  const int frequency = FrequencyComboBox->currentIndex();
-  if (frequency >= fqOnce && frequency <= fqMonth) {
+  const std::vector<ScheduleInput> inputs = ScheduleInputs(FrequencyComboBox->currentIndex());
+  if (!inputs.empty()) {
+    const ScheduleInput* date = inputs.size() > 1 ? &inputs.front() : nullptr;
+    const ScheduleInput& time = inputs.back();
     ui::Control* dateRow[] = {DateEdit, DateComboBox, DatePicker};
     ui::Control* timeRow[] = {TimePicker, TimeEdit};
-    ui::Control* dateInput = nullptr;
-    ui::Control* timeInput = nullptr;
-    UINT dateLabel = 0;
-    UINT timeLabel = kTimeLabel;
-    switch (frequency) {
-      case fqOnce: dateLabel = kDateLabel, dateInput = DatePicker, timeInput = TimePicker; break;
-      case fqMilliSec:
-      case fqSecond: timeLabel = kPeriodLabel, timeInput = TimeEdit; break;
-      case fqMinute: dateLabel = kPeriodLabel, dateInput = DateEdit, timeLabel = kSecondsLabel, timeInput = TimeEdit; break;
-      case fqHour: dateLabel = kPeriodLabel, dateInput = DateEdit, timeLabel = kMinutesLabel, timeInput = TimeEdit; break;
-      case fqDay: timeInput = TimePicker; break;
-      case fqWeek: dateLabel = kDayOfWeekLabel, dateInput = DateComboBox, timeInput = TimePicker; break;
-      default: dateLabel = kDayOfMonthLabel, dateInput = DateEdit, timeInput = TimePicker; break;
-    }
-    for (ui::Control* c : dateRow) c->setVisible(c == dateInput);
-    for (ui::Control* c : timeRow) c->setVisible(c == timeInput);
+    for (ui::Control* c : dateRow) c->setVisible(date && c == date->Control);
+    for (ui::Control* c : timeRow) c->setVisible(c == time.Control);
     // Without a date row the time row moves up into its place.
-    const int timeTop = dateInput ? 64 : 40;
-    DateLabel->setVisible(dateLabel != 0);
-    if (dateLabel != 0) {
-      DateLabel->setWindowText(text(dateLabel));
+    const int timeTop = date ? 64 : 40;
+    DateLabel->setVisible(date != nullptr);
+    if (date) {
+      DateLabel->setWindowText(text(labelOf(date->Meaning)));
       DateLabel->move(6, 44);
-      dateInput->move(88, 40);
+      date->Control->move(88, 40);
     }
-    TimeLabel->setWindowText(text(timeLabel));
+    TimeLabel->setWindowText(text(labelOf(time.Meaning)));
     TimeLabel->move(6, timeTop + 4);
     TimeLabel->setVisible(true);
-    timeInput->move(88, timeTop);
+    time.Control->move(88, timeTop);
 
-    if (frequency == fqWeek) (void)DateComboBox->setCurrentIndex(rtl::dayOfTheWeek(rtl::today()) - 1);
-    if (frequency == fqMonth) DateEdit->setWindowText(rtl::integerToText(rtl::decodeDate(rtl::today()).day));
+    if (date && date->Meaning == Meaning::DayOfWeek)
+      (void)DateComboBox->setCurrentIndex(rtl::dayOfTheWeek(rtl::today()) - 1);
+    if (date && date->Meaning == Meaning::DayOfMonth)
+      DateEdit->setWindowText(rtl::integerToText(rtl::decodeDate(rtl::today()).day));
   }
   UpdateOKButton();
 }
@@ -262,17 +280,9 @@ bool TfrmAddEdit::IsInputValid() {
   // come back from the listing as it was typed.
   if (name == KHVAccess::kMissing) return false;
   if (FEventName.empty() && KHVAccess::UnusableEventName(name)) return false;
-  const std::string period = FrequencyComboBox->currentIndex() == fqMinute || FrequencyComboBox->currentIndex() == fqHour
-                                 ? DateEdit->windowText()
-                                 : TimeEdit->windowText();
-  switch (FrequencyComboBox->currentIndex()) {
-    case fqMilliSec:
-    case fqSecond: return number(period).has_value();
-    case fqMinute:
-    case fqHour: return inRange(TimeEdit->windowText(), 0, 59) && number(period).has_value();
-    case fqMonth: return inRange(DateEdit->windowText(), 1, 31);
-    default: return true;
-  }
+  for (const ScheduleInput& input : ScheduleInputs(FrequencyComboBox->currentIndex()))
+    if (input.Edit && !inRange(input.Edit->windowText(), EventSchedule::Describe(input.Meaning).valid)) return false;
+  return true;
 }
 
 void TfrmAddEdit::UpdateOKButton() { btnOK->setEnabled(IsInputValid()); }
@@ -303,42 +313,31 @@ void TfrmAddEdit::FrequencyComboBoxChange() {
 // --- Loading ----------------------------------------------------------------
 
 void TfrmAddEdit::LoadEvent(const std::string& EventName) {
-  const std::string node = KHVAccess::EventNode(Keyhive.Root(), EventName);
+  using EventSchedule::Meaning;
   FEventName = EventName;
-  KHVAccess::SelectEvent(Keyhive.control(), node);
+  const KHVAccess::SelectedEvent selected(Keyhive.control(), KHVAccess::EventNode(Keyhive.Root(), EventName));
 
   NameEdit->setWindowText(KHVAccess::ReadCaption());
   CommandComboBox->setWindowText(KHVAccess::ReadCommand());
   const LONG frequency = KHVAccess::ReadFrequency();
-  (void)FrequencyComboBox->setCurrentIndex(frequency >= fqOnce && frequency <= fqMonth ? frequency : -1);
+  (void)FrequencyComboBox->setCurrentIndex(EventSchedule::Find(frequency) ? frequency : -1);
   EnabledCheckBox->setChecked(KHVAccess::ReadEnabled());
 
   UpdateScheduleLayout();
-  const auto timeOfDay = [this] { (void)TimePicker->setTime(pickerTime(rtl::textToTime(KHVAccess::ReadTime()))); };
-  switch (frequency) {
-    case fqOnce:
+  for (const ScheduleInput& input : ScheduleInputs(frequency)) {
+    const EventSchedule::Value& value = EventSchedule::Describe(input.Meaning);
+    if (input.Meaning == Meaning::Date) {
       (void)DatePicker->setDate(pickerDate(rtl::textToDate(KHVAccess::ReadDate())));
-      timeOfDay();
-      break;
-    case fqMilliSec:
-    case fqSecond: TimeEdit->setWindowText(rtl::integerToText(KHVAccess::ReadPeriod())); break;
-    case fqMinute:
-    case fqHour:
-      DateEdit->setWindowText(rtl::integerToText(KHVAccess::ReadPeriod()));
-      TimeEdit->setWindowText(KHVAccess::ReadTime());
-      break;
-    case fqDay: timeOfDay(); break;
-    case fqWeek: {
-      const LONG day = KHVAccess::ReadDayOfWeek();
-      (void)DateComboBox->setCurrentIndex(day >= 1 && day <= 7 ? day - 1 : -1);
-      timeOfDay();
-      break;
+    } else if (input.Meaning == Meaning::TimeOfDay) {
+      (void)TimePicker->setTime(pickerTime(rtl::textToTime(KHVAccess::ReadText(value.tag))));
+    } else if (input.Meaning == Meaning::DayOfWeek) {
+      const LONG day = KHVAccess::ReadInteger(value.tag);
+      (void)DateComboBox->setCurrentIndex(value.valid.contains(day) ? day - 1 : -1);
+    } else if (input.Edit) {
+      input.Edit->setWindowText(value.storage == EventSchedule::Storage::Integer
+                                    ? rtl::integerToText(KHVAccess::ReadInteger(value.tag))
+                                    : KHVAccess::ReadText(value.tag));
     }
-    case fqMonth:
-      DateEdit->setWindowText(rtl::integerToText(KHVAccess::ReadDayOfMonth()));
-      timeOfDay();
-      break;
-    default: break;
   }
   UpdateOKButton();
 
@@ -358,50 +357,22 @@ void TfrmAddEdit::LoadEvent(const std::string& EventName) {
   }
 }
 
-// --- The stored events ------------------------------------------------------
-
-bool TfrmAddEdit::CaptionInUse(const std::string& Caption, const std::string& ExceptName) {
-  if (Keyhive.IniFile().empty()) return false;
-  const std::string root = Keyhive.Root();
-  bool inUse = false;
-  for (const std::string& name : KHVAccess::EventNames(Keyhive.Browse(KHVAccess::EventsNode(root)))) {
-    KHVAccess::SelectEvent(Keyhive.control(), KHVAccess::EventNode(root, name));
-    if (KHVAccess::ReadCaption() == Caption && name != ExceptName) inUse = true;
-  }
-  return inUse;
-}
-
-bool TfrmAddEdit::EventExists(const std::string& EventName) {
-  if (Keyhive.IniFile().empty()) return false;
-  return Keyhive.Exists(KHVAccess::EventNode(Keyhive.Root(), EventName));
-}
-
 // --- Saving -----------------------------------------------------------------
 
 std::string TfrmAddEdit::SaveRefusal() {
   const std::string name = NameEdit->windowText();
   if (name == KHVAccess::kMissing) return text(kErrorCaption);
-  const auto whole = [](const std::string& field) -> std::string {
-    return number(field) ? std::string() : rtl::formatMessage(rtl::loadString(rtl::MessageId::invalidInteger), {field});
-  };
-  const auto within = [&](const std::string& field, int low, int high) -> std::string {
-    if (std::string refusal = whole(field); !refusal.empty()) return refusal;
-    return inRange(field, low, high) ? std::string() : formatted(kOutOfRange, field);
-  };
-  switch (FrequencyComboBox->currentIndex()) {
-    case fqMilliSec:
-    case fqSecond: return whole(TimeEdit->windowText());
-    case fqMinute:
-    case fqHour: {
-      std::string refusal = whole(DateEdit->windowText());
-      return refusal.empty() ? within(TimeEdit->windowText(), 0, 59) : refusal;
-    }
-    case fqMonth: return within(DateEdit->windowText(), 1, 31);
-    default: return {};
+  for (const ScheduleInput& input : ScheduleInputs(FrequencyComboBox->currentIndex())) {
+    if (!input.Edit) continue;
+    const std::string field = input.Edit->windowText();
+    if (!number(field)) return rtl::formatMessage(rtl::loadString(rtl::MessageId::invalidInteger), {field});
+    if (!inRange(field, EventSchedule::Describe(input.Meaning).valid)) return formatted(kOutOfRange, field);
   }
+  return {};
 }
 
 std::vector<TfrmAddEdit::PlannedTag> TfrmAddEdit::PlannedTags() {
+  using EventSchedule::Meaning;
   using Kind = PlannedTag::Kind;
   const auto numberOf = [](const std::string& field) { return static_cast<long>(number(field).value_or(0)); };
   const int frequency = FrequencyComboBox->currentIndex();
@@ -412,33 +383,21 @@ std::vector<TfrmAddEdit::PlannedTag> TfrmAddEdit::PlannedTags() {
       {KHVAccess::kReadOnly, Kind::Boolean, {}, FReadOnly},
       {KHVAccess::kPeriodConfigOnly, Kind::Boolean, {}, FPeriodConfigOnly},
   };
-  const ui::TimeOfDay t = TimePicker->time();
-  const PlannedTag time{KHVAccess::kTime, Kind::Text,
-                        rtl::formatTime24(rtl::encodeTime(t.hour, t.minute, t.second, 0))};
-  switch (frequency) {
-    case fqOnce: {
+  for (const ScheduleInput& input : ScheduleInputs(frequency)) {
+    const EventSchedule::Value& value = EventSchedule::Describe(input.Meaning);
+    if (input.Meaning == Meaning::Date) {
       const ui::CalendarDate d = DatePicker->date();
-      tags.push_back({"date", Kind::Date, rtl::formatShortDate(rtl::encodeDate(d.year, d.month, d.day))});
-      tags.push_back(time);
-      break;
+      tags.push_back({value.tag, Kind::Date, rtl::formatShortDate(rtl::encodeDate(d.year, d.month, d.day))});
+    } else if (input.Meaning == Meaning::TimeOfDay) {
+      const ui::TimeOfDay t = TimePicker->time();
+      tags.push_back({value.tag, Kind::Text, rtl::formatTime24(rtl::encodeTime(t.hour, t.minute, t.second, 0))});
+    } else if (input.Meaning == Meaning::DayOfWeek) {
+      tags.push_back({value.tag, Kind::Integer, {}, DateComboBox->currentIndex() + 1});
+    } else if (input.Edit && value.storage == EventSchedule::Storage::Integer) {
+      tags.push_back({value.tag, Kind::Integer, {}, numberOf(input.Edit->windowText())});
+    } else if (input.Edit) {
+      tags.push_back({value.tag, Kind::Text, input.Edit->windowText()});
     }
-    case fqMilliSec:
-    case fqSecond: tags.push_back({KHVAccess::kPeriod, Kind::Integer, {}, numberOf(TimeEdit->windowText())}); break;
-    case fqMinute:
-    case fqHour:
-      tags.push_back({KHVAccess::kPeriod, Kind::Integer, {}, numberOf(DateEdit->windowText())});
-      tags.push_back({KHVAccess::kTime, Kind::Text, TimeEdit->windowText()});
-      break;
-    case fqDay: tags.push_back(time); break;
-    case fqWeek:
-      tags.push_back({KHVAccess::kDayOfWeek, Kind::Integer, {}, DateComboBox->currentIndex() + 1});
-      tags.push_back(time);
-      break;
-    case fqMonth:
-      tags.push_back({KHVAccess::kDayOfMonth, Kind::Integer, {}, numberOf(DateEdit->windowText())});
-      tags.push_back(time);
-      break;
-    default: break;
   }
   tags.push_back({KHVAccess::kOrder, Kind::Integer, {}, FOrder});
   tags.push_back({KHVAccess::kEnabled, Kind::Boolean, {}, EnabledCheckBox->isChecked()});
@@ -452,7 +411,7 @@ bool TfrmAddEdit::WriteEvent(const std::string& Node, bool Editing, const std::v
     // The store must take a write before the old node goes: the caption is
     // written over with the value the save writes anyway.
     if (!write.text(KHVAccess::kCaption, NameEdit->windowText())) return false;
-    for (const char* tag : kEventTags) {
+    for (const char* tag : KHVAccess::kEventTags) {
       std::string value = Keyhive.GetString(Node + "." + tag, kAbsent);
       if (value != kAbsent) old.emplace_back(tag, std::move(value));
     }
@@ -468,7 +427,6 @@ bool TfrmAddEdit::WriteEvent(const std::string& Node, bool Editing, const std::v
   bool written = false;
   try {
     written = Keyhive.AddNode(Node);
-    KHVAccess::SelectEvent(Keyhive.control(), Node);
     for (const PlannedTag& tag : Tags) {
       if (!written) break;
       switch (tag.Type) {
@@ -500,35 +458,34 @@ void TfrmAddEdit::btnOKClick() {
       ui::ShowInformation(hwnd(), refusal);
       return;
     }
-    if (CaptionInUse(name, FEventName)) {
+    if (KHVAccess::CaptionInUse(Keyhive.control(), name, FEventName)) {
       ui::ShowInformation(hwnd(), text(kSameNameMessage));
-      FOwner.FireError(3, name, text(timekeep_resources::IDS_CAPTION_ALREADY_EXISTS));
+      FOwner.RaiseError(TTimekeep2X::errCaptionInUse, name);
       return;
     }
-    if (!editing && EventExists(name)) {
+    if (!editing && KHVAccess::EventExists(Keyhive.control(), name)) {
       ui::ShowInformation(hwnd(), text(kSameNameMessage));
-      FOwner.FireError(1, name, text(timekeep_resources::IDS_EVENT_ALREADY_EXISTS));
+      FOwner.RaiseError(TTimekeep2X::errEventExists, name);
       return;
     }
     if (!WriteEvent(node, editing, PlannedTags())) {
-      FOwner.FDialogAccepted = false;
+      FOutcome = Result{};
       ui::ShowInformation(hwnd(), text(kNotWritten));
       return;
     }
-    FOwner.FDialogEventName = name;
-    FOwner.FDialogAccepted = true;
+    FOutcome = Result{true, name};
     setModalResult(ui::mrOk);
     close();
   } catch (const std::exception& error) {
     // A control call that failed outright: the dialog stays open.
-    FOwner.FDialogAccepted = false;
+    FOutcome = Result{};
     ui::ShowInformation(hwnd(), error.what());
   }
 }
 
 void TfrmAddEdit::btnCancelClick() {
-  FOwner.DisableSelectionButtons();
-  FOwner.FDialogAccepted = false;
+  if (OnCancel) OnCancel();
+  FOutcome = Result{};
   setModalResult(ui::mrCancel);
   close();
 }

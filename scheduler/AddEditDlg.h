@@ -6,21 +6,25 @@
 // The dialog holds a hidden Keyhive control of its own, pointed at the
 // scheduler's IniFile and Root; through it the dialog checks the name and
 // caption against the stored events and writes the event's node and tags
-// straight into the INI file. It tells the owner the outcome through the
-// owner's dialog fields (FDialogAccepted, FDialogEventName) and OnError, and
-// on Cancel disables the owner's selection buttons.
+// straight into the INI file. It reports a refused name or caption through
+// the owner's OnError and keeps its outcome (Outcome) for the owner to read
+// once the modal run is over; Cancel runs OnCancel first.
 // Single-threaded: UI thread only.
 #pragma once
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "interfaces/keyhive/keyhive_wrapper.h"
 #include "platform/ui/form.h"
+#include "scheduler/EventSchedule.h"
 
 class TTimekeep2X;
 namespace ui {
 class CheckBox;
 class ComboBox;
+class Control;
 class DatePicker;
 class Edit;
 class PushButton;
@@ -49,6 +53,18 @@ class TfrmAddEdit final : public ui::Form {
 
   // The value written to the "Order" tag; set by the owner before showing.
   int FOrder = 0;
+  // Run by Cancel before the dialog closes; set by the owner.
+  std::function<void()> OnCancel;
+
+  // How OK or Cancel ended the dialog's last answer: accepted with the
+  // event's name once OK has written the event, not accepted after Cancel
+  // or a write that failed. Nothing while neither has answered (the dialog
+  // closed otherwise).
+  struct Result {
+    bool Accepted = false;
+    std::string EventName;
+  };
+  [[nodiscard]] const std::optional<Result>& Outcome() const { return FOutcome; }
 
   // Whether the hidden Keyhive control could be made (false: the dialog
   // cannot work and the owner does not show it).
@@ -69,8 +85,6 @@ class TfrmAddEdit final : public ui::Form {
 
   void UpdateScheduleLayout();
   [[nodiscard]] bool IsInputValid();
-  [[nodiscard]] bool CaptionInUse(const std::string& Caption, const std::string& ExceptName);
-  [[nodiscard]] bool EventExists(const std::string& EventName);
 
   friend struct AddEditDlgAccess;  // the dialog's tests
 
@@ -83,10 +97,18 @@ class TfrmAddEdit final : public ui::Form {
     long Number = 0;
   };
 
+  // One schedule tag of the current frequency and the control it is
+  // entered in; Edit is that control when it is DateEdit or TimeEdit.
+  struct ScheduleInput {
+    EventSchedule::Meaning Meaning;
+    ui::Control* Control;
+    ui::Edit* Edit;
+  };
+  // In the schedule's order: with two, the date row's and the time row's;
+  // a single one is the time row's. None for no frequency.
+  [[nodiscard]] std::vector<ScheduleInput> ScheduleInputs(int Frequency) const;
+
   void BindHandlers();
-  // The owner's dialog fields, for the dialog's tests.
-  [[nodiscard]] bool& OwnerDialogAccepted();
-  [[nodiscard]] std::string& OwnerDialogEventName();
   void CreateKeyhive();
   void FindComponents();
   // Removes every "." (or every non-digit) from an edit's text, the caret
@@ -119,6 +141,7 @@ class TfrmAddEdit final : public ui::Form {
   ui::PushButton* btnCancel = nullptr;
   keyhive::KeyhiveWrapper Keyhive;
   std::string FEventName;
+  std::optional<Result> FOutcome;
   bool FReadOnly = false;
   bool FPeriodConfigOnly = false;
 };

@@ -3,7 +3,9 @@
 // shows a command's failure.
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include <QPointer>
 #include <QString>
@@ -53,17 +55,25 @@ void showFailure(const control::ActiveForm* form, const std::exception& error) {
 
 }  // namespace
 
-void TTimekeep2X::ShowEventDialog(std::unique_ptr<TfrmAddEdit> Dialog, UINT CaptionId, int Order, int Offset) {
+std::optional<std::pair<bool, std::string>> TTimekeep2X::ShowEventDialog(std::unique_ptr<TfrmAddEdit> Dialog,
+                                                                         UINT CaptionId, int Order, int Offset) {
   Dialog->FillCommandList(FCommands);
   Dialog->setWindowTitle(QString::fromUtf8(res::LoadText(CaptionId).c_str()));
   Dialog->setActiveControl(Dialog->component("btnCancel"));
   Dialog->FOrder = Order;
+  Dialog->OnCancel = [this] { DisableSelectionButtons(); };
   placeAtPointer(*Dialog, Offset);
   // Freed also when the loop was ended from outside; something in the loop
   // may have destroyed the dialog.
   QPointer<TfrmAddEdit> alive(Dialog.get());
   (void)Dialog->showModal(&requireForm());
-  if (!alive) (void)Dialog.release();
+  if (!alive) {
+    (void)Dialog.release();
+    return std::nullopt;
+  }
+  const auto& outcome = Dialog->Outcome();
+  if (!outcome) return std::nullopt;
+  return std::make_pair(outcome->Accepted, outcome->EventName);
 }
 
 void TTimekeep2X::RunCommand(const std::function<void()>& Command) {
@@ -77,42 +87,43 @@ void TTimekeep2X::RunCommand(const std::function<void()>& Command) {
 // --- Add and Edit.
 
 void TTimekeep2X::AddEventDialog(int Offset) {
-  FDialogAccepted = false;
   if (IniFileMissing()) return;
   const int rows = EventsList().rowCount();
   auto dialog = newDialog(*this);
   dialog->ResetPickersToNow();
-  ShowEventDialog(std::move(dialog), kAddEventCaption, rows, Offset);
+  const auto outcome = ShowEventDialog(std::move(dialog), kAddEventCaption, rows, Offset);
 
-  if (!FDialogAccepted) return;
-  const std::string name = FDialogEventName;
+  if (!outcome || !outcome->first) return;
+  const std::string name = outcome->second;
   FireAddedEvent(name);
-  RefreshEvents("Add Event", name);
+  RefreshEvents(ReloadMode::AddEvent, name);
 }
 
 void TTimekeep2X::EditEventDialog(int Offset) {
-  FDialogAccepted = false;
   if (IniFileMissing()) return;
   if (FSelectedIndex < 0) return;
   const LONG row = FSelectedIndex;
   ui::ListView& list = EventsList();
 
   std::string edited;
+  // The answer of the last dialog that answered.
+  bool accepted = false;
   if (row < list.rowCount()) {
     const std::string caption = list.itemText(row, 0);
     for (const std::string& name : StoredEventNames()) {
-      SelectEventNode(name);
+      const auto selected = SelectEventNode(name);
       if (KHVAccess::ReadCaption() != caption || KHVAccess::ReadOrder() != row) continue;
       edited = name;
       auto dialog = newDialog(*this);
       // Stored data that does not convert ends the command here: the dialog
       // goes unseen and the message is shown as for any failed command.
       dialog->LoadEvent(name);
-      ShowEventDialog(std::move(dialog), kEditEventCaption, row, Offset);
+      if (const auto outcome = ShowEventDialog(std::move(dialog), kEditEventCaption, row, Offset))
+        accepted = outcome->first;
     }
   }
 
-  if (FDialogAccepted) {
+  if (accepted) {
     FireChangeEvent(edited);
     struct BusyScope {
       bool& busy;
@@ -120,7 +131,7 @@ void TTimekeep2X::EditEventDialog(int Offset) {
       ~BusyScope() { busy = false; }
     } busy(FBusy);
     RemoveEventRec(edited);
-    RefreshEvents("Edit Event", edited);
+    RefreshEvents(ReloadMode::EditEvent, edited);
   }
 
   ui::ListView& rows = EventsList();
@@ -144,15 +155,15 @@ void TTimekeep2X::btnDeleteClick() {
   bool deleted = false;
   std::string removed;
   for (const std::string& name : StoredEventNames()) {
-    SelectEventNode(name);
+    const auto selected = SelectEventNode(name);
     const bool readOnly = KHVAccess::ReadReadOnly();
     const bool periodConfigOnly = KHVAccess::ReadPeriodConfigOnly();
     if (KHVAccess::ReadCaption() != caption || KHVAccess::ReadOrder() != row || caption != FSelectedCaption)
       continue;
     if (readOnly) {
-      RaiseError(6, name);
+      RaiseError(errReadOnly, name);
     } else if (periodConfigOnly) {
-      RaiseError(7, name);
+      RaiseError(errPeriodConfigOnly, name);
     } else {
       const control::ActiveForm& form = requireForm();
       const int answer =
@@ -166,7 +177,7 @@ void TTimekeep2X::btnDeleteClick() {
   if (!deleted) return;
   FireDeletedEvent(removed);
   RemoveEventRec(removed);
-  RefreshEvents("Delete", removed);
+  RefreshEvents(ReloadMode::Delete, removed);
   SaveListOrder();
 }
 

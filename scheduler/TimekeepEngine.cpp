@@ -12,6 +12,7 @@
 #include "platform/ui/clock.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/scoped_flag.h"
+#include "scheduler/EventSchedule.h"
 #include "scheduler/KHVAccess.h"
 #include "scheduler/TimekeepImpl.h"
 
@@ -35,9 +36,6 @@ const bool kClockInstalled = [] {
 // A due time that never comes: given to a record whose next due time cannot
 // be computed (it would leave the calendar).
 constexpr DATE kNever = std::numeric_limits<DATE>::infinity();
-
-constexpr const char* kInit = "Init";
-constexpr const char* kEditEvent = "Edit Event";
 
 // Where a new row of the given order goes among the rows of this load:
 // at the top for the first row and for order 0, else in front of the first
@@ -107,19 +105,14 @@ void TTimekeep2X::DiscardAllRecords() {
 
 // --- Reload.
 
-void TTimekeep2X::RefreshEvents(const std::string& Mode, const std::string& EventName) {
+void TTimekeep2X::RefreshEvents(ReloadMode Mode, const std::string& EventName) {
   (void)kClockInstalled;
   if (!FEventRecs || !FRowOrders) return;
   EventsList().deleteAllRows();
-  if (Mode == kInit) {
+  if (Mode == ReloadMode::Init) {
     DiscardAllRecords();
-  } else if (Mode == kEditEvent) {
-    for (auto it = FEventRecs->rbegin(); it != FEventRecs->rend(); ++it)
-      if ((*it)->Name == EventName) {
-        DiscardRecord(std::move(*it));
-        FEventRecs->erase(std::next(it).base());
-        break;
-      }
+  } else if (Mode == ReloadMode::EditEvent) {
+    RemoveEventRec(EventName);
   }
   try {
     LoadEvents(Mode, EventName);
@@ -131,7 +124,7 @@ void TTimekeep2X::RefreshEvents(const std::string& Mode, const std::string& Even
   DisableSelectionButtons();
 }
 
-void TTimekeep2X::LoadEvents(const std::string& Mode, const std::string& EventName) {
+void TTimekeep2X::LoadEvents(ReloadMode Mode, const std::string& EventName) {
   const std::string iniFile = Keyhive.IniFile();
   checkKeyhive("reading IniFile");
   if (iniFile.empty()) return;
@@ -151,8 +144,8 @@ void TTimekeep2X::LoadEvents(const std::string& Mode, const std::string& EventNa
   // reported once every event has been loaded.
   std::exception_ptr firstFailure;
   for (const std::string& name : KHVAccess::EventNames(listing)) {
-    const std::string node = eventsNode + "." + name;
-    KHVAccess::SelectEvent(Keyhive.control(), node);
+    const KHVAccess::SelectedEvent selected(Keyhive.control(), eventsNode + "." + name);
+    const std::string& node = selected.node();
     const std::string caption = KHVAccess::ReadCaption();
     const LONG order = KHVAccess::ReadOrder();
     if (caption == KHVAccess::kMissing) {
@@ -171,14 +164,13 @@ void TTimekeep2X::LoadEvents(const std::string& Mode, const std::string& EventNa
     try {
       list.setItemText(row, 1, FrequencyText(frequency));
       list.setItemText(row, 2, ScheduleText(name, frequency));
-      if (Mode != kInit && name != EventName) continue;  // keeps the record it has
+      if (Mode != ReloadMode::Init && name != EventName) continue;  // keeps the record it has
 
       auto record = std::make_unique<EventRec>();
       record->Name = name;
       record->Caption = caption;
       record->Enabled = enabled;
       record->Frequency = frequency;
-      KHVAccess::SelectEvent(Keyhive.control(), node);
       record->Command = KHVAccess::ReadCommand();
       record->Period = KHVAccess::ReadPeriod();
       record->Date = KHVAccess::ReadDate();
@@ -285,85 +277,74 @@ void TTimekeep2X::MsTimerTimer() {
 
 DATE TTimekeep2X::FirstDueTime(LONG Frequency, LONG DayOfWeek, LONG DayOfMonth, const std::string& Date,
                                const std::string& Time) {
+  using EventSchedule::Meaning;
   const DATE now = rtl::now();
   const DATE today = rtl::datePart(now);
-  switch (Frequency) {
-    case fqOnce: {
-      const DATE moment = rtl::combineDateAndTime(rtl::textToDate(Date), rtl::textToTime(Time));
-      return now > moment ? rtl::addMonths(moment, 1000) : moment;
-    }
-    case fqMilliSec:
-    case fqSecond:
-      return now;
-    case fqMinute: {
-      const std::int64_t s = rtl::textToInteger(Time);
-      const std::int64_t c = rtl::decodeTime(now).second;
-      const std::int64_t wait = s >= c ? s - c : s + 60 - c;
-      return now + static_cast<double>(wait) / 86400.0;
-    }
-    case fqHour: {
-      const int m = rtl::textToInteger(Time);
-      const rtl::TimeOfDay current = rtl::decodeTime(now);
-      auto h = static_cast<unsigned short>(current.hour);
-      if (current.minute >= m) NextHour(h);
-      const DATE day = (current.hour == 23 && h == 0) ? today + 1 : today;
-      return rtl::combineDateAndTime(day, rtl::encodeTime(h, m, 0, 0));
-    }
-    case fqDay: {
-      const DATE t = rtl::textToTime(Time);
-      const DATE day = rtl::currentTimeOfDay() < t ? today : today + 1;
-      return rtl::combineDateAndTime(day, t);
-    }
-    case fqWeek: {
-      const DATE t = rtl::textToTime(Time);
-      const std::int64_t w = rtl::dayOfTheWeek(today);
-      std::int64_t d = ((static_cast<std::int64_t>(DayOfWeek) - w) % 7 + 7) % 7;
-      if (d == 0 && rtl::currentTimeOfDay() >= t) d = 7;
-      return rtl::combineDateAndTime(today + static_cast<double>(d), t);
-    }
-    case fqMonth: {
-      const DATE t = rtl::textToTime(Time);
-      const rtl::CalendarDate date = rtl::decodeDate(today);
-      auto y = static_cast<unsigned short>(date.year);
-      auto mo = static_cast<unsigned short>(date.month);
-      // A day of month that this month lacks (29 to 31) falls on its last
-      // day, as the next due times do; a day outside 1 to 31 stays as it is
-      // and fails to encode.
-      const auto dayIn = [DayOfMonth](int year, int month) {
-        return DayOfMonth >= 1 && DayOfMonth <= 31 ? std::min<int>(DayOfMonth, rtl::daysInMonth(year, month))
-                                                   : static_cast<int>(DayOfMonth);
-      };
-      int day = dayIn(y, mo);
-      if (date.day > day || (date.day == day && rtl::currentTimeOfDay() > t)) {
-        NextMonth(y, mo);
-        day = dayIn(y, mo);
-      }
-      return rtl::combineDateAndTime(rtl::encodeDate(y, mo, day), t);
-    }
-    default:
-      return now;
+  const EventSchedule::Frequency* schedule = EventSchedule::Find(Frequency);
+  // Without a day or a time in its schedule an event is due at once.
+  if (!schedule) return now;
+  if (schedule->holds(Meaning::Date)) {
+    const DATE moment = rtl::combineDateAndTime(rtl::textToDate(Date), rtl::textToTime(Time));
+    return now > moment ? rtl::addMonths(moment, 1000) : moment;
   }
+  if (schedule->holds(Meaning::SecondOfMinute)) {
+    const std::int64_t s = rtl::textToInteger(Time);
+    const std::int64_t c = rtl::decodeTime(now).second;
+    const std::int64_t wait = s >= c ? s - c : s + 60 - c;
+    return now + static_cast<double>(wait) / 86400.0;
+  }
+  if (schedule->holds(Meaning::MinuteOfHour)) {
+    const int m = rtl::textToInteger(Time);
+    const rtl::TimeOfDay current = rtl::decodeTime(now);
+    auto h = static_cast<unsigned short>(current.hour);
+    if (current.minute >= m) NextHour(h);
+    const DATE day = (current.hour == 23 && h == 0) ? today + 1 : today;
+    return rtl::combineDateAndTime(day, rtl::encodeTime(h, m, 0, 0));
+  }
+  if (!schedule->holds(Meaning::TimeOfDay)) return now;
+  const DATE t = rtl::textToTime(Time);
+  if (schedule->holds(Meaning::DayOfWeek)) {
+    const std::int64_t w = rtl::dayOfTheWeek(today);
+    std::int64_t d = ((static_cast<std::int64_t>(DayOfWeek) - w) % 7 + 7) % 7;
+    if (d == 0 && rtl::currentTimeOfDay() >= t) d = 7;
+    return rtl::combineDateAndTime(today + static_cast<double>(d), t);
+  }
+  if (schedule->holds(Meaning::DayOfMonth)) {
+    const rtl::CalendarDate date = rtl::decodeDate(today);
+    auto y = static_cast<unsigned short>(date.year);
+    auto mo = static_cast<unsigned short>(date.month);
+    // A day of month that this month lacks (29 to 31) falls on its last
+    // day, as the next due times do; a day outside 1 to 31 stays as it is
+    // and fails to encode.
+    const auto dayIn = [DayOfMonth](int year, int month) {
+      return DayOfMonth >= 1 && DayOfMonth <= 31 ? std::min<int>(DayOfMonth, rtl::daysInMonth(year, month))
+                                                 : static_cast<int>(DayOfMonth);
+    };
+    int day = dayIn(y, mo);
+    if (date.day > day || (date.day == day && rtl::currentTimeOfDay() > t)) {
+      NextMonth(y, mo);
+      day = dayIn(y, mo);
+    }
+    return rtl::combineDateAndTime(rtl::encodeDate(y, mo, day), t);
+  }
+  // Every day at the time.
+  const DATE day = rtl::currentTimeOfDay() < t ? today : today + 1;
+  return rtl::combineDateAndTime(day, t);
 }
 
 DATE TTimekeep2X::NextDueTime(LONG Frequency, LONG Period, DATE Previous) {
-  switch (Frequency) {
-    case fqOnce:
-      return rtl::addMonths(Previous, 1000);
-    case fqSecond:
-      return Previous + static_cast<double>(Period) / 86400.0;
-    case fqMinute:
-      return Previous + static_cast<double>(Period) / 1440.0;
-    case fqHour:
-      return Previous + static_cast<double>(Period) / 24.0;
-    case fqDay:
-      return Previous + 1;
-    case fqWeek:
-      return Previous + 7;
-    case fqMonth:
-      return rtl::addMonths(Previous, 1);
-    default:  // fqMilliSec and unknown frequencies
-      return rtl::now();
+  const EventSchedule::Frequency* schedule = EventSchedule::Find(Frequency);
+  switch (schedule ? schedule->repeat : EventSchedule::Repeat::Now) {
+    case EventSchedule::Repeat::PeriodUnits:
+      return Previous + static_cast<double>(Period) / static_cast<double>(schedule->step);
+    case EventSchedule::Repeat::Days:
+      return Previous + schedule->step;
+    case EventSchedule::Repeat::Months:
+      return rtl::addMonths(Previous, schedule->step);
+    case EventSchedule::Repeat::Now:
+      break;
   }
+  return rtl::now();
 }
 
 void TTimekeep2X::NextMonth(unsigned short& Year, unsigned short& Month) {

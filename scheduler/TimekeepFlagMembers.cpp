@@ -31,13 +31,14 @@ HRESULT TTimekeep2X::SetEventFlag(const char* Tag, BSTR EventName, VARIANT_BOOL 
     const std::optional<std::string> stored = ExistingEvent(name);
     if (!stored) return;
     const bool value = Value != 0;
-    CheckedTagWriter write(Keyhive, SelectEventNode(*stored));
+    const auto selected = SelectEventNode(*stored);
+    CheckedTagWriter write(Keyhive, selected.node());
     if (!write.boolean(Tag, value)) return;
     if (std::strcmp(Tag, KHVAccess::kEnabled) == 0) {
       // Raised before the reload: a handler still sees the old row.
       FireChangeEvent(name);
       *Result = VARIANT_TRUE;
-      RefreshEvents("Edit Event", *stored);
+      RefreshEvents(ReloadMode::EditEvent, *stored);
       return;
     }
     *Result = VARIANT_TRUE;
@@ -55,7 +56,7 @@ HRESULT TTimekeep2X::GetEventFlag(const char* Tag, BSTR EventName, VARIANT_BOOL*
     if (IniFileMissing()) return;
     const std::optional<std::string> stored = ExistingEvent(name);
     if (!stored) return;
-    SelectEventNode(*stored);
+    const auto selected = SelectEventNode(*stored);
     *Value = automationBool(readFlag(Tag));
   });
 }
@@ -106,7 +107,7 @@ HRESULT TTimekeep2X::GetEventNo(LONG Index, BSTR* EventName, VARIANT_BOOL* Resul
     if (count == 0 || Index >= count) return;
     for (const std::string& name : StoredEventNames()) {
       if (!EventNodeExists(name)) continue;
-      SelectEventNode(name);
+      const auto selected = SelectEventNode(name);
       if (KHVAccess::ReadOrder() != Index) continue;
       *EventName = com::bstrFromUtf8(name);
       *Result = VARIANT_TRUE;
@@ -123,7 +124,7 @@ HRESULT TTimekeep2X::SetCaption(BSTR EventName, BSTR Caption, VARIANT_BOOL* Resu
     const std::string caption = com::bstrToUtf8(Caption);
     if (IniFileMissing()) return;
     if (caption.find('.') != std::string::npos) {
-      RaiseError(5, caption);
+      RaiseError(errDotInCaption, caption);
       return;
     }
     // The text that reads as a missing caption: the next load would delete
@@ -132,15 +133,16 @@ HRESULT TTimekeep2X::SetCaption(BSTR EventName, BSTR Caption, VARIANT_BOOL* Resu
     const std::optional<std::string> stored = ExistingEvent(name);
     if (!stored) return;
     if (CaptionInUse(*stored, caption)) {
-      RaiseError(3, caption);
+      RaiseError(errCaptionInUse, caption);
       return;
     }
-    CheckedTagWriter write(Keyhive, SelectEventNode(*stored));
+    const auto selected = SelectEventNode(*stored);
+    CheckedTagWriter write(Keyhive, selected.node());
     if (!write.text(KHVAccess::kCaption, caption)) return;
     *Result = VARIANT_TRUE;
     PatchRecords(*stored, [&](EventRec& record) { record.Caption = caption; });
     FireChangeEvent(name);
-    RefreshEvents("Edit Event", *stored);
+    RefreshEvents(ReloadMode::EditEvent, *stored);
   });
 }
 
@@ -152,7 +154,7 @@ HRESULT TTimekeep2X::GetCaption(BSTR EventName, BSTR* Caption) {
     if (IniFileMissing()) return;
     const std::optional<std::string> stored = ExistingEvent(name);
     if (!stored) return;
-    SelectEventNode(*stored);
+    const auto selected = SelectEventNode(*stored);
     *Caption = com::bstrFromUtf8(KHVAccess::ReadCaption());
   });
 }

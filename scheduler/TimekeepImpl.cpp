@@ -149,7 +149,7 @@ void TTimekeep2X::Loaded() {
   if (!FInitialized) return;
   const std::string iniFile = Keyhive.IniFile();
   checkKeyhive("reading IniFile");
-  if (!iniFile.empty()) RefreshEvents("Init", {});
+  if (!iniFile.empty()) RefreshEvents(ReloadMode::Init, {});
 }
 
 void TTimekeep2X::Initialize() {

@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <QSize>
@@ -38,6 +39,7 @@
 #include "platform/control/active_form/active_form_control.h"
 #include "platform/ui/timer.h"
 #include "scheduler/EventListFont.h"
+#include "scheduler/KHVAccess.h"
 
 namespace ui {
 class Control;
@@ -152,8 +154,19 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   // The list's resize handler: the width rule, then FitColumns.
   void EventsListViewResize();
 
-  // Raises OnError with the id's text from the string table (ids 0 to 7).
-  void RaiseError(LONG Id, const std::string& EventName);
+  // The ids of OnError.
+  enum ErrorId : LONG {
+    errNoIniFile = 0,
+    errEventExists = 1,
+    errNoSuchEvent = 2,
+    errCaptionInUse = 3,
+    errDotInName = 4,
+    errDotInCaption = 5,
+    errReadOnly = 6,
+    errPeriodConfigOnly = 7,
+  };
+  // Raises OnError with the id's text from the string table.
+  void RaiseError(ErrorId Id, const std::string& EventName);
 
   // --- Event raisers: each does nothing while no sink is connected.
   void FireActivate();
@@ -199,14 +212,20 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
 
  private:
   // --- The scheduling engine (TimekeepEngine.cpp).
-  // Rebuilds every list row from the store and, by Mode (compared exactly),
-  // the records: "Init" discards all and builds one per event, "Edit Event"
-  // discards the last one named EventName, and every mode builds a new one
-  // for EventName. A conversion failure leaves its event without a record
-  // while the load goes on; the first one is thrown when the load is done.
-  // Ends with DisableSelectionButtons, also after a failure.
-  void RefreshEvents(const std::string& Mode, const std::string& EventName);
-  void LoadEvents(const std::string& Mode, const std::string& EventName);
+  // What a reload does with the records besides building a new one for the
+  // event it names (every mode does that).
+  enum class ReloadMode {
+    Init,       // discards all and builds one per event
+    AddEvent,   // keeps the others
+    EditEvent,  // discards the last one of the name first
+    Delete,     // keeps the others
+  };
+  // Rebuilds every list row from the store and the records by Mode. A
+  // conversion failure leaves its event without a record while the load
+  // goes on; the first one is thrown when the load is done. Ends with
+  // DisableSelectionButtons, also after a failure.
+  void RefreshEvents(ReloadMode Mode, const std::string& EventName);
+  void LoadEvents(ReloadMode Mode, const std::string& EventName);
   // The 500 ms walk (every frequency but fqMilliSec) and the 100 ms walk
   // (fqMilliSec). Idle while FBusy is set, before the records exist, after
   // they are discarded, and while a walk of the same timer runs.
@@ -252,8 +271,11 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   void EditEventDialog(int Offset);
   // Shows a filled dialog modally for the form, Offset pixels left of the
   // pointer, with the command list, the title, Cancel active and the order
-  // to write; then frees it.
-  void ShowEventDialog(std::unique_ptr<TfrmAddEdit> Dialog, UINT CaptionId, int Order, int Offset);
+  // to write; then frees it. Its Cancel disables the selection buttons. The
+  // dialog's outcome; nothing when neither OK nor Cancel answered or the
+  // dialog was destroyed meanwhile.
+  [[nodiscard]] std::optional<std::pair<bool, std::string>> ShowEventDialog(std::unique_ptr<TfrmAddEdit> Dialog,
+                                                                          UINT CaptionId, int Order, int Offset);
   // Delete after a Yes to "Really delete <caption>"; protected events
   // raise OnError 6 or 7 instead.
   void btnDeleteClick();
@@ -263,8 +285,8 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   [[nodiscard]] bool CanMoveEvent(LONG Index, bool Up) const;
   // Runs a user command; a failure is shown in an error box with one OK.
   void RunCommand(const std::function<void()>& Command);
-  // The column texts of a row (TimekeepTexts.cpp); ScheduleText selects the
-  // event in KHVAccess and throws the conversion errors of its tags.
+  // The column texts of a row (TimekeepTexts.cpp); ScheduleText reads the
+  // event's tags and throws their conversion errors.
   [[nodiscard]] static std::string FrequencyText(LONG Frequency);
   [[nodiscard]] std::string ScheduleText(const std::string& EventName, LONG Frequency);
   [[nodiscard]] static std::string DayOfWeekName(LONG DayOfWeek);
@@ -273,7 +295,6 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   friend struct TimekeepEngineAccess;  // the engine's tests and benchmark
   friend struct TimekeepMembersAccess;  // the members' tests
   friend struct TimekeepCommandsAccess;  // the list commands' tests
-  friend class TfrmAddEdit;  // the add/edit dialog reports through the dialog fields
   [[nodiscard]] ui::ListView& EventsList() const;
   // A discarded record is freed at once, or kept until the outermost walk
   // ends when one is running.
@@ -297,8 +318,8 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   // The listing's spelling of an event that exists; nothing, after OnError 2
   // with the caller's text, when there is no such event.
   [[nodiscard]] std::optional<std::string> ExistingEvent(const std::string& EventName);
-  // Selects the event for the tag access; the path of its node.
-  std::string SelectEventNode(const std::string& EventName);
+  // Selects the event's tags for the tag access while the result lives.
+  [[nodiscard]] KHVAccess::SelectedEvent SelectEventNode(const std::string& EventName);
   // Sets a flag of every record of this name (exact).
   void PatchRecords(const std::string& EventName, const std::function<void(EventRec&)>& patch);
 
@@ -328,8 +349,6 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   std::optional<std::vector<std::unique_ptr<EventRec>>> FEventRecs;
   bool FBusy = false;
   std::optional<std::vector<LONG>> FRowOrders;
-  std::string FDialogEventName;
-  bool FDialogAccepted = false;
 
   // The list's colour and font (values at creation: the window colour and
   // the form's font) and the list size its resize handler last ran for.

@@ -30,7 +30,7 @@ void TTimekeep2X::SaveListOrder() {
     // the store a listing of every event.
     const bool plain = name.find_first_of(".:;") == std::string::npos;
     if (!plain && !Keyhive.Exists(node)) continue;
-    KHVAccess::SelectEvent(Keyhive.control(), node);
+    const KHVAccess::SelectedEvent selected(Keyhive.control(), node);
     nodesByCaption[KHVAccess::ReadCaption()].push_back(node);
   }
 
@@ -40,7 +40,7 @@ void TTimekeep2X::SaveListOrder() {
     if (found == nodesByCaption.end()) continue;
     const bool checked = list.isChecked(row);
     for (const std::string& node : found->second) {
-      KHVAccess::SelectEvent(Keyhive.control(), node);
+      const KHVAccess::SelectedEvent selected(Keyhive.control(), node);
       if (Keyhive.GetString(node + "." + KHVAccess::kOrder, KHVAccess::kMissing) != rtl::integerToText(row))
         KHVAccess::WriteOrder(row);
       if (Keyhive.GetString(node + "." + KHVAccess::kEnabled, KHVAccess::kMissing) != (checked ? "TRUE" : "FALSE"))

@@ -35,14 +35,14 @@ bool sameIgnoringCase(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-void TTimekeep2X::RaiseError(LONG Id, const std::string& EventName) {
+void TTimekeep2X::RaiseError(ErrorId Id, const std::string& EventName) {
   const bool known = Id >= 0 && Id < static_cast<LONG>(std::size(kErrorTexts));
   FireError(Id, EventName, known ? timekeep_resources::LoadText(kErrorTexts[Id]) : std::string());
 }
 
 bool TTimekeep2X::IniFileMissing() {
   if (!GetIniFile().empty()) return false;
-  RaiseError(0, {});
+  RaiseError(errNoIniFile, {});
   return true;
 }
 
@@ -68,14 +68,12 @@ std::string TTimekeep2X::StoredSpelling(const std::string& EventName) {
 
 std::optional<std::string> TTimekeep2X::ExistingEvent(const std::string& EventName) {
   if (EventNodeExists(EventName)) return StoredSpelling(EventName);
-  RaiseError(2, EventName);
+  RaiseError(errNoSuchEvent, EventName);
   return std::nullopt;
 }
 
-std::string TTimekeep2X::SelectEventNode(const std::string& EventName) {
-  std::string node = EventsNodePath() + "." + EventName;
-  KHVAccess::SelectEvent(Keyhive.control(), node);
-  return node;
+KHVAccess::SelectedEvent TTimekeep2X::SelectEventNode(const std::string& EventName) {
+  return KHVAccess::SelectedEvent(Keyhive.control(), EventsNodePath() + "." + EventName);
 }
 
 void TTimekeep2X::PatchRecords(const std::string& EventName, const std::function<void(EventRec&)>& patch) {

@@ -14,6 +14,7 @@
 #include "platform/rtl/text_conversion.h"
 #include "platform/ui/list_view.h"
 #include "scheduler/CheckedTagWriter.h"
+#include "scheduler/EventSchedule.h"
 #include "scheduler/KHVAccess.h"
 #include "scheduler/TimekeepImpl.h"
 #include "scheduler/VariantText.h"
@@ -30,25 +31,22 @@ bool isTimeOfDay(const std::string& text) { return rtl::tryTextToTime(text).has_
 
 bool TTimekeep2X::ValidateSchedule(LONG Frequency, LONG Period, const std::string& DateText,
                                    const std::string& TimeText) {
-  switch (Frequency) {
-    case fqOnce: return rtl::tryTextToDate(DateText).has_value() && isTimeOfDay(TimeText);
-    case fqMilliSec:
-    case fqSecond: return Period >= 0;
-    case fqMinute: return rtl::textToInteger(TimeText) >= 0 && Period >= 0;
-    case fqHour: {
-      // Minutes past the hour above 59 would fail every load.
-      const int minutes = rtl::textToInteger(TimeText);
-      return minutes >= 0 && minutes <= 59 && Period >= 0;
-    }
-    case fqDay:
-    case fqWeek: return isTimeOfDay(TimeText);
-    case fqMonth: {
-      // A day that no month has would fail every load.
-      const int day = rtl::textToInteger(DateText);
-      return day >= 1 && day <= 31 && isTimeOfDay(TimeText);
-    }
-    default: return true;
-  }
+  const EventSchedule::Frequency* schedule = EventSchedule::Find(Frequency);
+  if (!schedule) return true;
+  const auto accepts = [&](EventSchedule::Meaning meaning) {
+    using EventSchedule::Meaning;
+    const EventSchedule::Value& value = EventSchedule::Describe(meaning);
+    const std::string& text = value.input == EventSchedule::Input::Date ? DateText : TimeText;
+    if (meaning == Meaning::Date) return rtl::tryTextToDate(text).has_value();
+    if (meaning == Meaning::TimeOfDay) return isTimeOfDay(text);
+    if (!value.accepted) return true;
+    return value.accepted->contains(value.input == EventSchedule::Input::Period ? Period : rtl::textToInteger(text));
+  };
+  // Every tag is tested, so that a text that is no integer fails the member
+  // whatever the other tags say.
+  bool valid = true;
+  for (EventSchedule::Meaning meaning : schedule->schedule()) valid = accepts(meaning) && valid;
+  return valid;
 }
 
 bool TTimekeep2X::CaptionInUse(const std::string& EventName, const std::string& Caption) {
@@ -56,7 +54,7 @@ bool TTimekeep2X::CaptionInUse(const std::string& EventName, const std::string& 
   bool inUse = false;
   for (const std::string& name : StoredEventNames()) {
     if (name == EventName) continue;
-    SelectEventNode(name);
+    const auto selected = SelectEventNode(name);
     if (KHVAccess::ReadCaption() == Caption) inUse = true;
   }
   return inUse;
@@ -82,7 +80,7 @@ HRESULT TTimekeep2X::SetScheduledEvent(BSTR EventName, BSTR Command, FrequencyEn
     Keyhive.SetIniFile(iniFile);
     checkKeyhive("setting IniFile");
     if (name.find('.') != std::string::npos) {
-      RaiseError(4, name);
+      RaiseError(errDotInName, name);
       return;
     }
     if (KHVAccess::UnusableEventName(name)) return;
@@ -90,39 +88,43 @@ HRESULT TTimekeep2X::SetScheduledEvent(BSTR EventName, BSTR Command, FrequencyEn
     const std::string timeText = variant_text::VariantToText(Time);
     if (!ValidateSchedule(Frequency, Period, dateText, timeText)) return;
     if (EventNodeExists(name)) {
-      RaiseError(1, name);
+      RaiseError(errEventExists, name);
       return;
     }
     if (CaptionInUse(name, name)) {
-      RaiseError(3, name);
+      RaiseError(errCaptionInUse, name);
       return;
     }
     // A weekday or day of month that does not convert fails here, before
     // anything is written.
-    const LONG day = Frequency == fqWeek || Frequency == fqMonth ? variant_text::VariantToInteger(Date) : 0;
+    const std::optional<EventSchedule::Meaning> dated =
+        EventSchedule::Find(Frequency) ? EventSchedule::Find(Frequency)->carriedBy(EventSchedule::Input::Date)
+                                       : std::nullopt;
+    const EventSchedule::Value* day = dated ? &EventSchedule::Describe(*dated) : nullptr;
+    const LONG dayNumber =
+        day && day->storage == EventSchedule::Storage::Integer ? variant_text::VariantToInteger(Date) : 0;
 
-    const std::string node = SelectEventNode(name);
-    const bool added = Keyhive.AddNode(node);
+    const auto selected = SelectEventNode(name);
+    const bool added = Keyhive.AddNode(selected.node());
     checkKeyhive("adding an event");
     if (!added) return;
-    CheckedTagWriter write(Keyhive, node);
+    CheckedTagWriter write(Keyhive, selected.node());
     bool written = write.text(KHVAccess::kCaption, name) &&
                    write.text(KHVAccess::kCommand, com::bstrToUtf8(Command)) &&
                    write.integer(KHVAccess::kFrequency, Frequency);
-    if (written && Frequency == fqOnce) written = write.date(dateText);
-    if (written && Frequency == fqWeek) written = write.integer(KHVAccess::kDayOfWeek, day);
-    if (written && Frequency == fqMonth) written = write.integer(KHVAccess::kDayOfMonth, day);
+    if (written && day)
+      written = day->storage == EventSchedule::Storage::Date ? write.date(dateText) : write.integer(day->tag, dayNumber);
     written = written && write.text(KHVAccess::kTime, timeText) && write.integer(KHVAccess::kPeriod, Period) &&
               write.integer(KHVAccess::kOrder, EventsList().rowCount()) &&
               write.boolean(KHVAccess::kEnabled, Enabled != 0);
     if (!written) {
       // No half-written event stays behind.
-      (void)Keyhive.DeleteNode(node);
+      (void)Keyhive.DeleteNode(selected.node());
       return;
     }
     *Result = VARIANT_TRUE;
     FireAddedEvent(name);
-    RefreshEvents("Add Event", name);
+    RefreshEvents(ReloadMode::AddEvent, name);
   });
 }
 
@@ -141,7 +143,7 @@ HRESULT TTimekeep2X::GetScheduledEvent(BSTR EventName, BSTR* Command, FrequencyE
     if (IniFileMissing()) return;
     const std::optional<std::string> stored = ExistingEvent(name);
     if (!stored) return;
-    SelectEventNode(*stored);
+    const auto selected = SelectEventNode(*stored);
     requireForm().setCaption(KHVAccess::ReadCaption());
     const std::string command = KHVAccess::ReadCommand();
     const LONG frequency = KHVAccess::ReadFrequency();
@@ -167,7 +169,8 @@ HRESULT TTimekeep2X::DeleteScheduledEvent(BSTR EventName, VARIANT_BOOL* Result) 
     if (IniFileMissing()) return;
     const std::optional<std::string> stored = ExistingEvent(name);
     if (!stored) return;
-    const std::string node = SelectEventNode(*stored);
+    const auto selected = SelectEventNode(*stored);
+    const std::string& node = selected.node();
     const bool readOnly = KHVAccess::ReadReadOnly();
     const bool periodConfigOnly = KHVAccess::ReadPeriodConfigOnly();
     if (!readOnly && !periodConfigOnly) {
@@ -178,13 +181,13 @@ HRESULT TTimekeep2X::DeleteScheduledEvent(BSTR EventName, VARIANT_BOOL* Result) 
       ui::ListView& list = EventsList();
       if (order >= 0 && order < list.rowCount()) list.deleteRow(order);
       RemoveEventRec(*stored);
-      RefreshEvents("Delete", *stored);
+      RefreshEvents(ReloadMode::Delete, *stored);
       SaveListOrder();
       FireDeletedEvent(name);
       *Result = VARIANT_TRUE;
     }
-    if (readOnly) RaiseError(6, name);
-    if (periodConfigOnly) RaiseError(7, name);
+    if (readOnly) RaiseError(errReadOnly, name);
+    if (periodConfigOnly) RaiseError(errPeriodConfigOnly, name);
   });
 }
 
@@ -196,12 +199,12 @@ HRESULT TTimekeep2X::Execute(BSTR EventName, VARIANT_BOOL* Result) {
     if (IniFileMissing()) return;
     const std::vector<std::string> names = StoredEventNames();
     for (const std::string& name : names) {
-      SelectEventNode(name);
+      const auto selected = SelectEventNode(name);
       if (KHVAccess::ReadCaption() != caption || KHVAccess::ReadOrder() != FSelectedIndex) continue;
       const std::string command = KHVAccess::ReadCommand();
       FireScheduledEvent(name, command);
       *Result = VARIANT_TRUE;
     }
-    if (names.empty()) RaiseError(2, {});
+    if (names.empty()) RaiseError(errNoSuchEvent, {});
   });
 }

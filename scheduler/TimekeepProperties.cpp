@@ -55,7 +55,7 @@ void TTimekeep2X::SetIniFile(const std::string& Value) {
   add.setEnabled(!Value.empty());
   if (!Value.empty() && GetVisibleButtons()) form.setActiveControl(&add);
   form.setMenuItemEnabled("PopUpAdd", !Value.empty());
-  RefreshEvents("Init", {});
+  RefreshEvents(ReloadMode::Init, {});
   ApplyWidthRule(GetVisibleButtons());
   SetVisibleButtons(GetVisibleButtons());
 }
@@ -70,7 +70,7 @@ void TTimekeep2X::SetRoot(const std::string& Value) {
   if (GetRoot() == Value) return;
   Keyhive.SetRoot(Value);
   checkKeyhive("setting Root");
-  RefreshEvents("Init", {});
+  RefreshEvents(ReloadMode::Init, {});
 }
 
 bool TTimekeep2X::GetVisibleButtons() const { return !SideButton("btnAdd").isHidden(); }

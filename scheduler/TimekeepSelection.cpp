@@ -20,7 +20,7 @@ void TTimekeep2X::EventsListViewSelectItem(int Row, bool Selected) {
   FSelectedIndex = Row;
   const std::string caption = EventsList().itemText(Row, 0);
   for (const std::string& name : StoredEventNames()) {
-    SelectEventNode(name);
+    const auto selected = SelectEventNode(name);
     if (KHVAccess::ReadCaption() == caption && KHVAccess::ReadOrder() == FSelectedIndex) FSelectedCaption = caption;
   }
   UpdateUpDownButtons(FSelectedIndex);
@@ -75,7 +75,7 @@ bool TTimekeep2X::IsProtectedRow(LONG Index) {
   if (caption != FSelectedCaption) return false;
   bool protectedRow = false;
   for (const std::string& name : StoredEventNames()) {
-    SelectEventNode(name);
+    const auto selected = SelectEventNode(name);
     if (KHVAccess::ReadCaption() != caption || KHVAccess::ReadOrder() != Index) continue;
     if (KHVAccess::ReadReadOnly() || KHVAccess::ReadPeriodConfigOnly()) protectedRow = true;
   }
@@ -99,7 +99,7 @@ void TTimekeep2X::EventsListViewClick() {
     names = StoredEventNames();
     tied.clear();
     for (std::size_t k = 0; k < names.size(); ++k) {
-      SelectEventNode(names[k]);
+      const auto selected = SelectEventNode(names[k]);
       std::string caption = KHVAccess::ReadCaption();
       const LONG order = KHVAccess::ReadOrder();
       tied[{std::move(caption), order}].push_back(k);
@@ -111,7 +111,7 @@ void TTimekeep2X::EventsListViewClick() {
   auto visit = [&](int row, const std::string& name) {
     if (row >= list.rowCount()) return;
     const std::string caption = list.itemText(row, 0);
-    SelectEventNode(name);
+    const auto selected = SelectEventNode(name);
     if (KHVAccess::ReadCaption() != caption || KHVAccess::ReadOrder() != row) return;
     const bool checked = list.isChecked(row);
     if (KHVAccess::ReadEnabled() == checked) return;

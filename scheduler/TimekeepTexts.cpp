@@ -6,6 +6,7 @@
 
 #include "platform/rtl/date_format.h"
 #include "platform/rtl/text_conversion.h"
+#include "scheduler/EventSchedule.h"
 #include "scheduler/KHVAccess.h"
 #include "scheduler/TimekeepImpl.h"
 #include "scheduler/TimekeepResources.h"
@@ -64,6 +65,29 @@ std::string dayOfMonthSuffix(const std::string& day) {
   return word(kSuffixTh);
 }
 
+// "Every N units" of a period: fixed words for one and two seconds, no
+// number for one minute or hour.
+std::string everyPeriod(EventSchedule::Unit unit, LONG period) {
+  using EventSchedule::Unit;
+  const std::string n = rtl::integerToText(period);
+  const std::string nth = n + ordinalSuffix(period);
+  switch (unit) {
+    case Unit::HundredMilliseconds:
+      return word(kEverySmall) + " " + n + "00" + word(kSuffixTh) + " " + word(kMilliSecond);
+    case Unit::Second:
+      if (period == 1) return word(kEverySecond);
+      if (period == 2) return word(kEveryTwoSeconds);
+      return word(kEverySmall) + " " + nth + " " + word(kSecond);
+    case Unit::Minute:
+      return word(kEverySmall) + " " + (period == 1 ? word(kMinute) : nth + " " + word(kMinute));
+    case Unit::Hour:
+      return word(kEveryLarge) + " " + (period == 1 ? word(kHour) : nth + " " + word(kHour));
+    case Unit::None:
+      break;
+  }
+  return {};
+}
+
 // The stored time of day, shown as "hh:nn:ss"; throws the conversion error
 // of a text that is no time.
 std::string timeOfDayText(const std::string& stored) { return rtl::formatTime24(rtl::textToTime(stored)); }
@@ -84,45 +108,36 @@ std::string TTimekeep2X::DayOfWeekName(LONG DayOfWeek) {
 }
 
 std::string TTimekeep2X::ScheduleText(const std::string& EventName, LONG Frequency) {
+  using EventSchedule::Meaning;
   const std::string root = Keyhive.Root();
   checkKeyhive("reading Root");
-  KHVAccess::SelectEvent(Keyhive.control(), KHVAccess::EventNode(root, EventName));
+  const KHVAccess::SelectedEvent selected(Keyhive.control(), KHVAccess::EventNode(root, EventName));
   const LONG period = KHVAccess::ReadPeriod();
-  const std::string n = rtl::integerToText(period);
+  const EventSchedule::Frequency* schedule = EventSchedule::Find(Frequency);
+  if (!schedule) return {};
   const std::string at = " " + word(kAt) + " ";
 
-  switch (Frequency) {
-    case fqOnce: {
+  switch (schedule->schedule().front()) {
+    case Meaning::Date: {
+      // The time as it was stored.
       const std::string date = KHVAccess::ReadDate();
       return date + at + KHVAccess::ReadTime();
     }
-    case fqMilliSec:
-      return word(kEverySmall) + " " + n + "00" + word(kSuffixTh) + " " + word(kMilliSecond);
-    case fqSecond:
-      if (period == 1) return word(kEverySecond);
-      if (period == 2) return word(kEveryTwoSeconds);
-      return word(kEverySmall) + " " + n + ordinalSuffix(period) + " " + word(kSecond);
-    case fqMinute: {
-      const std::string every = period == 1 ? word(kEverySmall) + " " + word(kMinute)
-                                            : word(kEverySmall) + " " + n + ordinalSuffix(period) + " " + word(kMinute);
-      return every + ", " + KHVAccess::ReadTime() + " " + word(kSecondPastTheMinute);
+    case Meaning::Period: {
+      const std::string every = everyPeriod(schedule->unit, period);
+      if (schedule->count < 2) return every;
+      const UINT past = schedule->holds(Meaning::SecondOfMinute) ? kSecondPastTheMinute : kMinutePastTheHour;
+      return every + ", " + KHVAccess::ReadTime() + " " + word(past);
     }
-    case fqHour: {
-      const std::string every = period == 1 ? word(kEveryLarge) + " " + word(kHour)
-                                            : word(kEveryLarge) + " " + n + ordinalSuffix(period) + " " + word(kHour);
-      return every + ", " + KHVAccess::ReadTime() + " " + word(kMinutePastTheHour);
-    }
-    case fqDay:
-      return word(kEveryDay) + at + timeOfDayText(KHVAccess::ReadTime());
-    case fqWeek: {
+    case Meaning::DayOfWeek: {
       const std::string weekday = DayOfWeekName(KHVAccess::ReadDayOfWeek());
       return word(kEveryLarge) + " " + weekday + at + timeOfDayText(KHVAccess::ReadTime());
     }
-    case fqMonth: {
+    case Meaning::DayOfMonth: {
       const std::string day = rtl::integerToText(KHVAccess::ReadDayOfMonth());
       return word(kEveryLarge) + " " + day + dayOfMonthSuffix(day) + at + timeOfDayText(KHVAccess::ReadTime());
     }
-    default:
-      return {};
+    default:  // a time of day alone
+      return word(kEveryDay) + at + timeOfDayText(KHVAccess::ReadTime());
   }
 }

@@ -22,7 +22,7 @@
 
 // The engine's private members, as the benchmark drives them.
 struct TimekeepEngineAccess {
-  static void refresh(TTimekeep2X& c) { c.RefreshEvents("Init", ""); }
+  static void refresh(TTimekeep2X& c) { c.RefreshEvents(TTimekeep2X::ReloadMode::Init, ""); }
   static void eventTick(TTimekeep2X& c) { c.EventTimerTimer(); }
   static void msTick(TTimekeep2X& c) { c.MsTimerTimer(); }
   static void stopRealTimers(TTimekeep2X& c) {

@@ -34,8 +34,6 @@
 
 struct AddEditDlgAccess {
   static keyhive::KeyhiveWrapper& keyhive(TfrmAddEdit& d) { return d.Keyhive; }
-  static bool& accepted(TfrmAddEdit& d) { return d.OwnerDialogAccepted(); }
-  static std::string& eventName(TfrmAddEdit& d) { return d.OwnerDialogEventName(); }
 };
 
 namespace {
@@ -45,6 +43,10 @@ using member_test::MemberTest;
 using member_test::sectionKeys;
 using Keys = std::vector<std::string>;
 
+
+// Whether OK wrote the event, and the name it reports then.
+bool accepted(const TfrmAddEdit& d) { return d.Outcome() && d.Outcome()->Accepted; }
+std::string acceptedName(const TfrmAddEdit& d) { return accepted(d) ? d.Outcome()->EventName : "(none)"; }
 
 Keys sorted(Keys keys) {
   std::sort(keys.begin(), keys.end());
@@ -196,8 +198,7 @@ TEST_F(AddEditTest, AWeeklyEventTakesTodaysWeekdayAndIsStoredWithItsFlagsOff) {
     EXPECT_EQ(combo(*d, "DateComboBox").windowText(), row.weekday);
     ASSERT_TRUE(okEnabled(*d));
     click(*d, "btnOK");
-    EXPECT_TRUE(AddEditDlgAccess::accepted(*d));
-    EXPECT_EQ(AddEditDlgAccess::eventName(*d), "Backup");
+    EXPECT_EQ(acceptedName(*d), "Backup");
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(sectionKeys(readIni(), "Events.Backup"),
               (Keys{"Caption=Backup", "Command=run", "Frequency=6", "ReadOnly=FALSE", "PeriodConfigOnly=FALSE",
@@ -329,7 +330,7 @@ TEST_F(AddEditTest, DuplicateNamesAndCaptionsAreRefusedWithAMessageAndOneError) 
     EXPECT_EQ(log(), (std::vector<std::string>{row.error}));
     EXPECT_EQ(readIni(), row.ini);
     EXPECT_TRUE(d->isVisible());
-    EXPECT_FALSE(AddEditDlgAccess::accepted(*d));
+    EXPECT_FALSE(d->Outcome().has_value()) << "a refused name is no answer";
   }
 }
 
@@ -345,8 +346,7 @@ TEST_F(AddEditTest, AnUnchangedEventSavesAsItWas) {
   EXPECT_EQ(d->componentAs<ui::TimePicker>("TimePicker")->time(), (ui::TimeOfDay{10, 30, 0}));
   ASSERT_TRUE(okEnabled(*d));
   click(*d, "btnOK");
-  EXPECT_TRUE(AddEditDlgAccess::accepted(*d));
-  EXPECT_EQ(AddEditDlgAccess::eventName(*d), "Backup");
+  EXPECT_EQ(acceptedName(*d), "Backup");
   Keys after = sectionKeys(readIni(), "Events.Backup");
   EXPECT_EQ(after.front(), "Caption=Backup");
   EXPECT_EQ(sorted(after), sorted([&] {
@@ -458,18 +458,22 @@ TEST_F(AddEditTest, CancelAndTheCloseBoxEndTheModalRun) {
   load("");
   {
     auto d = openAdd();
-    AddEditDlgAccess::accepted(*d) = true;
+    int cancels = 0;
+    d->OnCancel = [&] { ++cancels; };
     QTimer::singleShot(0, d.get(), [&] { QTest::keyClick(d.get(), Qt::Key_Escape); });
     EXPECT_EQ(d->showModal(nullptr), ui::mrCancel);
-    EXPECT_FALSE(AddEditDlgAccess::accepted(*d));
+    ASSERT_TRUE(d->Outcome().has_value()) << "Cancel answers";
+    EXPECT_FALSE(d->Outcome()->Accepted);
+    EXPECT_EQ(cancels, 1);
   }
+  // The close box gives no answer, and runs no Cancel.
   auto d = openAdd();
-  AddEditDlgAccess::accepted(*d) = true;
-  AddEditDlgAccess::eventName(*d) = "Earlier";
+  int cancels = 0;
+  d->OnCancel = [&] { ++cancels; };
   QTimer::singleShot(0, d.get(), [&] { static_cast<QWidget*>(d.get())->close(); });
   EXPECT_EQ(d->showModal(nullptr), ui::mrCancel);
-  EXPECT_TRUE(AddEditDlgAccess::accepted(*d));
-  EXPECT_EQ(AddEditDlgAccess::eventName(*d), "Earlier");
+  EXPECT_FALSE(d->Outcome().has_value());
+  EXPECT_EQ(cancels, 0);
 }
 
 TEST_F(AddEditTest, ARefusedWriteKeepsTheDialogOpenAndTheOldEvent) {
@@ -513,7 +517,8 @@ TEST_F(AddEditTest, ARefusedWriteKeepsTheDialogOpenAndTheOldEvent) {
     ASSERT_EQ(desktop_.messageBoxes.size(), 1u);
     EXPECT_EQ(desktop_.messageBoxes[0].text, row.message);
     EXPECT_TRUE(d->isVisible());
-    EXPECT_FALSE(AddEditDlgAccess::accepted(*d));
+    ASSERT_TRUE(d->Outcome().has_value()) << "a failed write answers";
+    EXPECT_FALSE(d->Outcome()->Accepted);
     EXPECT_EQ(sorted(sectionKeys(readIni(), "Events.Job")), sorted(sectionKeys(ini, "Events.Job")));
     EXPECT_TRUE(sectionKeys(readIni(), "Events.New").empty());
     AddEditDlgAccess::keyhive(*d).attach(refusing->real.get());

@@ -57,7 +57,7 @@ EngineTest::~EngineTest() = default;
 void EngineTest::load(const std::string& iniText) {
   writeIni(iniText);
   control_->Keyhive.SetIniFile(iniPath_);
-  TimekeepEngineAccess::refresh(*control_, "Init", "");
+  TimekeepEngineAccess::refresh(*control_, TimekeepEngineAccess::Mode::Init, "");
 }
 
 void EngineTest::setNow(const ui::LocalDateTime& at) { ASSERT_TRUE(clock_.set(at)); }

@@ -17,7 +17,8 @@
 #include "scheduler/tests/scheduler_test_support.h"
 
 struct TimekeepEngineAccess {
-  static void refresh(TTimekeep2X& c, const std::string& mode, const std::string& name) {
+  using Mode = TTimekeep2X::ReloadMode;
+  static void refresh(TTimekeep2X& c, Mode mode, const std::string& name) {
     c.RefreshEvents(mode, name);
   }
   static void eventTick(TTimekeep2X& c) { c.EventTimerTimer(); }

@@ -29,7 +29,6 @@
 
 struct TimekeepCommandsAccess {
   [[nodiscard]] static const std::string& selectedCaption(const TTimekeep2X& c) { return c.FSelectedCaption; }
-  [[nodiscard]] static bool dialogAccepted(const TTimekeep2X& c) { return c.FDialogAccepted; }
 };
 
 namespace {
@@ -412,7 +411,6 @@ TEST_F(ListCommands, AcceptedAddThenAnAddClosedByItsTitleBar) {
 
   clickButton("btnAdd");
   EXPECT_EQ(dialogs.entered, 2);
-  EXPECT_FALSE(Access::dialogAccepted(x()));
   EXPECT_EQ(events(), (Log{"OnAddedEvent(Backup)"}));
   EXPECT_EQ(x().eventRecordCount(), 2u);
   EXPECT_EQ(rows(), (Rows{"A", "Backup"}));

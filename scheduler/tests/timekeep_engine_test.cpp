@@ -19,6 +19,7 @@ namespace {
 using namespace engine_test;
 using namespace timekeep2;
 using Access = TimekeepEngineAccess;
+using Mode = Access::Mode;
 using Tags = std::vector<std::pair<std::string, std::string>>;
 
 // An enabled event of a frequency, with more tags (which replace the
@@ -100,7 +101,7 @@ TEST_F(EngineTest, IncompleteEventIsRemovedAtLoad) {
 TEST_F(EngineTest, NoIniFileLeavesTheListEmpty) {
   load(event("A", fqSecond));
   x().Keyhive.SetIniFile("");
-  Access::refresh(x(), "Init", "");
+  Access::refresh(x(), Mode::Init, "");
   EXPECT_EQ(list().rowCount(), 0);
   EXPECT_TRUE(Access::records(x()).empty());
   Access::eventTick(x());
@@ -354,7 +355,7 @@ TEST_F(EngineTest, HandlerReloadingDuringTheWalkLeavesTheNewRecordsAlone) {
   onScheduled(*sink_, [&](const std::string& name) {
     if (name != "A" || reloaded) return;
     reloaded = true;
-    Access::refresh(x(), "Init", "");
+    Access::refresh(x(), Mode::Init, "");
   });
   Access::eventTick(x());
   EXPECT_EQ(sink_->scheduled(), std::vector<std::string>{"A"}) << "B's old record went with the reload";
@@ -409,7 +410,7 @@ TEST_F(EngineTest, AddEventReloadLeavesOtherRecordsRunning) {
 
   advanceMs(2000);
   writeIni(ini + event("N", fqSecond, {{"Period", "1"}}));
-  Access::refresh(x(), "Add Event", "N");
+  Access::refresh(x(), Mode::AddEvent, "N");
   EXPECT_EQ(rows(), (std::vector<std::string>{"A", "M", "N"}));
   ASSERT_EQ(Access::records(x()).size(), 3u);
   EXPECT_EQ(&record("A"), a);
@@ -418,7 +419,7 @@ TEST_F(EngineTest, AddEventReloadLeavesOtherRecordsRunning) {
   EXPECT_EQ(text(record("N").NextTime), "2024-06-03 10:00:02.000");
 
   // "Edit Event" restarts the named event's schedule only.
-  Access::refresh(x(), "Edit Event", "A");
+  Access::refresh(x(), Mode::EditEvent, "A");
   ASSERT_EQ(Access::records(x()).size(), 3u);
   EXPECT_EQ(text(record("A").NextTime), "2024-06-03 10:00:02.000");
   EXPECT_EQ(record("M").MsCount, 1.0f);
@@ -432,7 +433,7 @@ TEST_F(EngineTest, CorruptEventsDoNotStopTheLoad) {
            event("E", fqMonth, {{"DayOfMonth", "0"}, {"Time", "10:00:00"}}) + event("F", fqDay, {{"Time", "11:00"}}));
   x().Keyhive.SetIniFile(iniPath_);
   try {
-    Access::refresh(x(), "Init", "");
+    Access::refresh(x(), Mode::Init, "");
     ADD_FAILURE() << "the failure is reported";
   } catch (const rtl::ConversionError& error) {
     EXPECT_EQ(error.message(), "'25:99' is not a valid time") << "the first failure";
@@ -452,7 +453,7 @@ TEST_F(EngineTest, RecordLookupsByCaptionAndName) {
   setNow(at(2024, 6, 3, 10));
   load(event("A", fqSecond, {{"Period", "1"}}));
   advanceMs(5000);
-  Access::refresh(x(), "Add Event", "A");  // a second record for the same name
+  Access::refresh(x(), Mode::AddEvent, "A");  // a second record for the same name
   const auto& records = Access::records(x());
   ASSERT_EQ(records.size(), 2u);
   Access::setRecordEnabledByCaption(x(), "A", false);
@@ -505,7 +506,7 @@ TEST_F(EngineTest, ReloadDisablesTheSelectionButtons) {
   const char* items[] = {"PopUpAdd", "PopUpEdit", "PopUpDelete", "PopUpExecute"};
   for (const char* name : buttons) form.component(name)->setEnabled(true);
   for (const char* name : items) ASSERT_TRUE(form.setMenuItemEnabled(name, true));
-  Access::refresh(x(), "Delete", "A");
+  Access::refresh(x(), Mode::Delete, "A");
   for (const char* name : buttons)
     EXPECT_EQ(form.component(name)->isEnabled(), std::string(name) == "btnAdd") << name;
   for (const char* name : items) EXPECT_EQ(form.isMenuItemEnabled(name), std::string(name) == "PopUpAdd") << name;
