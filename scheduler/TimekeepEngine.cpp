@@ -103,6 +103,14 @@ void TTimekeep2X::DiscardAllRecords() {
   FEventRecs->clear();
 }
 
+void TTimekeep2X::DiscardRecordsNamed(const std::string& EventName) {
+  if (!FEventRecs) return;
+  const auto named = std::stable_partition(FEventRecs->begin(), FEventRecs->end(),
+                                           [&](const auto& record) { return record->Name != EventName; });
+  for (auto it = named; it != FEventRecs->end(); ++it) DiscardRecord(std::move(*it));
+  FEventRecs->erase(named, FEventRecs->end());
+}
+
 // --- Reload.
 
 void TTimekeep2X::RefreshEvents(ReloadMode Mode, const std::string& EventName) {
@@ -113,6 +121,10 @@ void TTimekeep2X::RefreshEvents(ReloadMode Mode, const std::string& EventName) {
     DiscardAllRecords();
   } else if (Mode == ReloadMode::EditEvent) {
     RemoveEventRec(EventName);
+  } else if (Mode == ReloadMode::AddEvent) {
+    // An event added again after its section vanished outside the control
+    // still has its old record: one record per event.
+    DiscardRecordsNamed(EventName);
   }
   try {
     LoadEvents(Mode, EventName);
@@ -202,49 +214,86 @@ void TTimekeep2X::SetRecordEnabledByCaption(const std::string& Caption, bool Ena
     }
 }
 
-void TTimekeep2X::RemoveEventRec(const std::string& EventName) {
-  if (!FEventRecs) return;
-  for (auto it = FEventRecs->rbegin(); it != FEventRecs->rend(); ++it)
-    if ((*it)->Name == EventName) {
-      DiscardRecord(std::move(*it));
-      FEventRecs->erase(std::next(it).base());
-      return;
-    }
-}
+void TTimekeep2X::RemoveEventRec(const std::string& EventName) { DiscardRecordsNamed(EventName); }
 
 // --- Timer walks.
 //
-// A walk visits the records present when it starts, each at most once, and
-// skips those that a handler of OnScheduledEvent discarded meanwhile; it
-// updates a record after raising only when the record is still listed.
-// While a walk of one timer runs (a handler may run a nested loop), further
-// ticks of that timer do nothing. The control stays alive until the walk
-// ends, also when a handler releases it.
+// A walk goes through the records by position and reads the list afresh at
+// every step, so a record that a handler of OnScheduledEvent adds or rebuilds
+// is walked in the same tick. When a handler changes the list, the walk goes
+// on with the first record it has not visited yet: none is visited twice,
+// none that moved is missed. A record discarded meanwhile is left alone (it
+// stays allocated until the outermost walk ends), and a record is updated
+// after raising only while it is still listed. An event is raised at most
+// once per walk, so a handler that rebuilds its own event's record does not
+// raise it again and again in one tick. While a walk of one timer runs (a
+// handler may run a nested loop), further ticks of that timer do nothing.
+// The control stays alive until the walk ends, also when a handler releases
+// it.
+
+std::size_t TTimekeep2X::NextUnvisited(std::size_t From, std::uint64_t EventRec::*Walk,
+                                       std::uint64_t Serial) const {
+  if (!FEventRecs) return 0;
+  const std::size_t count = FEventRecs->size();
+  while (From < count && (*(*FEventRecs)[From]).*Walk == Serial) ++From;
+  return From;
+}
+
+namespace {
+
+// The names raised by one walk.
+class RaisedNames {
+ public:
+  [[nodiscard]] bool contains(const std::string& name) const {
+    return std::find(names_.begin(), names_.end(), name) != names_.end();
+  }
+  void add(const std::string& name) { names_.push_back(name); }
+
+ private:
+  std::vector<std::string> names_;
+};
+
+}  // namespace
 
 void TTimekeep2X::EventTimerTimer() {
   if (FBusy || !FEventRecs || FEventWalking) return;
   const com::ComPtr<TTimekeep2X> keepAlive(this);
   const ui::ScopedFlag walking(FEventWalking);
   const WalkScope scope(*this);
+  const std::uint64_t serial = ++FEventWalkSerial;
+  RaisedNames raised;
   try {
-    std::vector<EventRec*> records;
-    records.reserve(FEventRecs->size());
-    for (const auto& record : *FEventRecs) records.push_back(record.get());
     DATE now = rtl::now();
-    for (EventRec* record : records) {
-      if (IsRecordDiscarded(record)) continue;
-      if (record->Frequency == fqMilliSec || now < record->NextTime) continue;
+    std::size_t at = 0;
+    while (FEventRecs && (at = NextUnvisited(at, &EventRec::EventWalk, serial)) < FEventRecs->size()) {
+      EventRec* record = (*FEventRecs)[at].get();
+      record->EventWalk = serial;
+      if (record->Frequency == fqMilliSec || now < record->NextTime) {
+        ++at;
+        continue;
+      }
+      if (record->Enabled && raised.contains(record->Name)) {
+        ++at;  // raised in this walk already: next tick
+        continue;
+      }
       const DATE previous = record->NextTime;
       if (record->Enabled) {
-        FireScheduledEvent(record->Name, record->Command);
+        raised.add(record->Name);
+        const std::string name = record->Name;
+        const std::string command = record->Command;
+        FireScheduledEvent(name, command);
         now = rtl::now();  // the handler may have taken its time
       }
-      if (IsRecordDiscarded(record)) continue;
-      try {
-        record->NextTime = NextDueTime(record->Frequency, record->Period, previous);
-      } catch (const rtl::Error&) {
-        record->NextTime = kNever;
+      if (!IsRecordDiscarded(record)) {
+        try {
+          record->NextTime = NextDueTime(record->Frequency, record->Period, previous);
+        } catch (const rtl::Error&) {
+          record->NextTime = kNever;
+        }
       }
+      // Unchanged list: on with the next position; else look again from the
+      // top for what is left to visit.
+      at = FEventRecs && at < FEventRecs->size() && (*FEventRecs)[at].get() == record ? at + 1 : 0;
     }
   } catch (const std::exception&) {
     // A tick reports nothing; the next one walks again.
@@ -256,17 +305,28 @@ void TTimekeep2X::MsTimerTimer() {
   const com::ComPtr<TTimekeep2X> keepAlive(this);
   const ui::ScopedFlag walking(FMsWalking);
   const WalkScope scope(*this);
+  const std::uint64_t serial = ++FMsWalkSerial;
+  RaisedNames raised;
   try {
-    std::vector<EventRec*> records;
-    records.reserve(FEventRecs->size());
-    for (const auto& record : *FEventRecs) records.push_back(record.get());
-    for (EventRec* record : records) {
-      if (IsRecordDiscarded(record)) continue;
-      if (record->Frequency != fqMilliSec || !record->Enabled) continue;
+    std::size_t at = 0;
+    while (FEventRecs && (at = NextUnvisited(at, &EventRec::MsWalk, serial)) < FEventRecs->size()) {
+      EventRec* record = (*FEventRecs)[at].get();
+      record->MsWalk = serial;
+      if (record->Frequency != fqMilliSec || !record->Enabled || raised.contains(record->Name)) {
+        ++at;
+        continue;
+      }
       record->MsCount += 1.0f;
-      if (static_cast<float>(record->Period) > record->MsCount) continue;
-      FireScheduledEvent(record->Name, record->Command);
+      if (static_cast<float>(record->Period) > record->MsCount) {
+        ++at;
+        continue;
+      }
+      raised.add(record->Name);
+      const std::string name = record->Name;
+      const std::string command = record->Command;
+      FireScheduledEvent(name, command);
       if (!IsRecordDiscarded(record)) record->MsCount = 0.0f;
+      at = FEventRecs && at < FEventRecs->size() && (*FEventRecs)[at].get() == record ? at + 1 : 0;
     }
   } catch (const std::exception&) {
     // A tick reports nothing; the next one walks again.

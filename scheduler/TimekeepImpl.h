@@ -22,6 +22,7 @@
 // The scheduler's IniFile and Root are the hidden Keyhive control's.
 // Single-threaded: UI thread only.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -64,6 +65,11 @@ struct EventRec {
   bool PeriodConfigOnly = false;
   float MsCount = 0;
   DATE NextTime = 0;
+  // The last walk of each timer that visited this record (the walks' own
+  // bookkeeping: a walk visits every record once, also when the list changes
+  // under it).
+  std::uint64_t EventWalk = 0;
+  std::uint64_t MsWalk = 0;
 };
 
 class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimekeep2X> {
@@ -216,8 +222,9 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   // event it names (every mode does that).
   enum class ReloadMode {
     Init,       // discards all and builds one per event
-    AddEvent,   // keeps the others
-    EditEvent,  // discards the last one of the name first
+    AddEvent,   // discards every one of the name first (a section removed
+                // behind the control's back leaves its record behind)
+    EditEvent,  // discards every one of the name first
     Delete,     // keeps the others
   };
   // Rebuilds every list row from the store and the records by Mode. A
@@ -240,7 +247,7 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   static void NextHour(unsigned short& Hour);
   // Sets Enabled of the first record with this caption (exact); none, nothing.
   void SetRecordEnabledByCaption(const std::string& Caption, bool Enabled);
-  // Discards the last record with this name (exact); none, nothing.
+  // Discards every record with this name (exact); none, nothing.
   void RemoveEventRec(const std::string& EventName);
   // Writes "Order" and "Enabled" of every listed event from the list rows
   // (TimekeepListOrder.cpp).
@@ -300,6 +307,13 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   // ends when one is running.
   void DiscardRecord(std::unique_ptr<EventRec> record);
   void DiscardAllRecords();
+  // Discards every record with this name (exact).
+  void DiscardRecordsNamed(const std::string& EventName);
+  // The position of the first record from `From` on that the walk with this
+  // serial (of the timer whose field `Walk` names) has not visited yet; the
+  // number of records when there is none.
+  [[nodiscard]] std::size_t NextUnvisited(std::size_t From, std::uint64_t EventRec::*Walk,
+                                          std::uint64_t Serial) const;
   [[nodiscard]] bool IsRecordDiscarded(const EventRec* record) const;
   // Throws the Keyhive control's failure after a call of it.
   void checkKeyhive(const char* what);
@@ -363,6 +377,8 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   bool FEventWalking = false;
   bool FMsWalking = false;
   int FWalkDepth = 0;
+  std::uint64_t FEventWalkSerial = 0;
+  std::uint64_t FMsWalkSerial = 0;
   std::vector<std::unique_ptr<EventRec>> FDiscardedRecs;
   std::unordered_set<const EventRec*> FDiscardedDuringWalk;
 };

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, registers the libraries and starts the
-# test host in a working folder (default: ./work, so Timekeep.ini lands there).
+# Installs what is missing, builds what it runs (the three libraries, regsvr
+# and TimekeepTest; no tests), registers the libraries and starts the test
+# host in a working folder (default: ./work, so Timekeep.ini lands there).
 # Without a display it says so and exits non-zero, unless --offscreen is given.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,8 +15,9 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-"$here/scripts/build.sh"
 build=${TIMEKEEP_BUILD_DIR:-$here/build}
+echo "run.sh: building Keyhive, Tmkp_2, Logpane, regsvr and TimekeepTest in $build (the first build takes a few minutes), then starting TimekeepTest in $workdir"
+"$here/scripts/build.sh" Keyhive Tmkp_2 Logpane regsvr TimekeepTest
 for lib in libKeyhive.so libTmkp_2.so libLogpane.so; do
   "$build/bin/regsvr" "$build/lib/$lib"
 done

@@ -79,8 +79,18 @@ void TfrmIniRoot::btnBrowseClick() {
   ui::OpenFileRequest request;
   request.owner = hwnd();
   request.filter = OpenIniFileFilter();
-  // A path ending in "/" opens the dialog in that folder with no file chosen.
-  if (!FInitialDir.empty()) request.initialFile = FInitialDir + "/";
+  // The dialog opens in the folder of the file the field names, with that
+  // file chosen; an empty field opens the start folder with no file.
+  const std::string current = IniFileEdit->windowText();
+  if (current.empty()) {
+    request.initialDir = FInitialDir;
+  } else {
+    std::filesystem::path file(current);
+    if (file.is_relative() && !FInitialDir.empty()) file = std::filesystem::path(FInitialDir) / file;
+    file = file.lexically_normal();
+    request.initialDir = file.parent_path().string();
+    request.initialFile = file.string();
+  }
   const std::optional<std::string> chosen = ui::GetOpenFileName(request);
   if (!chosen) return;
   std::error_code error;

@@ -112,6 +112,7 @@ std::optional<std::string> SystemDesktop::openFileName(const OpenFileRequest& re
   const QStringList filters = qtNameFilters(request.filter);
   if (!filters.isEmpty()) dialog.setNameFilters(filters);
   if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(toQString(request.defaultExtension));
+  if (!request.initialDir.empty()) dialog.setDirectory(toQString(request.initialDir));
   if (!request.initialFile.empty()) dialog.selectFile(toQString(request.initialFile));
   if (!runModal(dialog) || dialog.result() != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = dialog.selectedFiles();

@@ -19,6 +19,7 @@ struct OpenFileRequest {
   std::string filter;            // original form, see above
   std::string defaultExtension;  // without the dot, e.g. "ini"; added to a name without one
   std::string initialFile;       // preselected path or name
+  std::string initialDir;        // the folder it opens in; empty: the initial file's, else the current one
   bool fileMustExist = false;
 };
 

@@ -358,16 +358,113 @@ TEST_F(EngineTest, HandlerReloadingDuringTheWalkLeavesTheNewRecordsAlone) {
     Access::refresh(x(), Mode::Init, "");
   });
   Access::eventTick(x());
-  EXPECT_EQ(sink_->scheduled(), std::vector<std::string>{"A"}) << "B's old record went with the reload";
-  EXPECT_EQ(text(record("A").NextTime), "2024-06-03 10:00:00.000") << "the new record keeps its first due time";
+  EXPECT_EQ(sink_->scheduled(), (std::vector<std::string>{"A", "B"})) << "B's new record is walked in the same tick";
+  EXPECT_EQ(text(record("A").NextTime), "2024-06-03 10:00:00.000")
+      << "A's new record keeps its first due time: A was raised in this tick already";
+  EXPECT_EQ(text(record("B").NextTime), "2024-06-03 10:00:01.000");
   Access::eventTick(x());
-  EXPECT_EQ(sink_->scheduled(), (std::vector<std::string>{"A", "A", "B"}));
+  EXPECT_EQ(sink_->scheduled(), (std::vector<std::string>{"A", "B", "A"}));
 
   sink_->log.clear();
   onScheduled(*sink_, [&](const std::string&) { Access::removeEventRec(x(), "Fast"); });
   Access::msTick(x());
   EXPECT_EQ(sink_->scheduled(), std::vector<std::string>{"Fast"});
   EXPECT_EQ(Access::records(x()).size(), 2u);
+}
+
+// The walk reads the list as it stands after each handler: records added or
+// rebuilt meanwhile are walked in the same tick, each record once, each event
+// raised at most once.
+TEST_F(EngineTest, WalkFollowsTheListAsItNowStands) {
+  setNow(at(2024, 6, 3, 10));
+  const std::string ini = event("A", fqSecond, {{"Period", "1"}}) + event("B", fqSecond, {{"Period", "1"}}) +
+                          event("C", fqSecond, {{"Period", "10"}});
+  load(ini);
+  int handled = 0;
+  onScheduled(*sink_, [&](const std::string& name) {
+    ++handled;
+    if (name == "A") {
+      writeIni(ini + event("N", fqSecond, {{"Period", "1"}}));
+      Access::refresh(x(), Mode::AddEvent, "N");  // a new record, due at once
+      Access::refresh(x(), Mode::EditEvent, "C");  // C's record rebuilt: moves to the end
+      Access::refresh(x(), Mode::EditEvent, "A");  // its own record rebuilt
+    }
+    if (name == "B") Access::removeEventRec(x(), "B");  // the rest moves up
+  });
+  Access::eventTick(x());
+  EXPECT_EQ(sink_->scheduled(), (std::vector<std::string>{"A", "B", "N", "C"}));
+  EXPECT_EQ(text(record("A").NextTime), "2024-06-03 10:00:00.000") << "A's new record waits for the next tick";
+  EXPECT_EQ(text(record("N").NextTime), "2024-06-03 10:00:01.000");
+  EXPECT_EQ(text(record("C").NextTime), "2024-06-03 10:00:10.000");
+
+  // A handler that rebuilds its own record on every raise: once per tick.
+  sink_->log.clear();
+  onScheduled(*sink_, [&](const std::string& name) {
+    if (++handled > 100) return;
+    Access::refresh(x(), Mode::EditEvent, name);
+  });
+  advanceMs(1000);
+  Access::eventTick(x());
+  EXPECT_EQ(sink_->scheduled(), (std::vector<std::string>{"N", "A"}));
+  EXPECT_LT(handled, 100);
+}
+
+TEST_F(EngineTest, MilliSecondWalkFollowsTheListAsItNowStands) {
+  setNow(at(2024, 6, 3, 10));
+  const std::string ini = event("A", fqMilliSec, {{"Period", "1"}}) + event("B", fqMilliSec, {{"Period", "4"}});
+  load(ini);
+  int handled = 0;
+  onScheduled(*sink_, [&](const std::string& name) {
+    if (++handled > 100) return;
+    if (name != "A") return;
+    writeIni(ini + event("N", fqMilliSec, {{"Period", "2"}}));
+    Access::refresh(x(), Mode::AddEvent, "N");
+    Access::refresh(x(), Mode::EditEvent, "A");  // its own record, counting afresh
+  });
+  Access::msTick(x());
+  EXPECT_EQ(sink_->scheduled(), (std::vector<std::string>{"A", "B", "N"}));
+  EXPECT_EQ(record("A").MsCount, 0.0f) << "rebuilt after its raise: not counted again in this tick";
+  EXPECT_EQ(record("N").MsCount, 0.0f);
+  EXPECT_LT(handled, 100);
+}
+
+// An event whose section vanished outside the control and that is added
+// again under the same name has one record, with the new command; a delete
+// leaves none.
+TEST_F(EngineTest, EventAddedAgainAfterItsSectionVanishedHasOneRecord) {
+  setNow(at(2024, 6, 3, 10));
+  load("");
+  const auto add = [&](const std::string& command) {
+    com::Bstr name("Poll"), cmd(command);
+    const com::Variant none;
+    VARIANT_BOOL result = VARIANT_FALSE;
+    EXPECT_EQ(x().SetScheduledEvent(name.get(), cmd.get(), fqSecond, none.get(), none.get(), 1, VARIANT_TRUE, &result),
+              S_OK);
+    EXPECT_EQ(result, VARIANT_TRUE);
+  };
+  add("old");
+  Access::eventTick(x());
+  writeIni("");  // another program removes the section
+  add("new");
+  const auto raisedOver = [&](int ticks) {
+    sink_->log.clear();
+    for (int tick = 0; tick < ticks; ++tick, advanceMs(500)) Access::eventTick(x());
+    std::vector<std::string> lines;
+    for (const std::string& line : sink_->log)
+      if (line.rfind("OnScheduledEvent", 0) == 0) lines.push_back(line);
+    return lines;
+  };
+  EXPECT_EQ(raisedOver(4), (std::vector<std::string>{"OnScheduledEvent(Poll, new)", "OnScheduledEvent(Poll, new)"}));
+  EXPECT_EQ(Access::records(x()).size(), 1u);
+
+  writeIni("");
+  add("newer");
+  VARIANT_BOOL result = VARIANT_FALSE;
+  com::Bstr name("Poll");
+  ASSERT_EQ(x().DeleteScheduledEvent(name.get(), &result), S_OK);
+  EXPECT_EQ(result, VARIANT_TRUE);
+  EXPECT_TRUE(Access::records(x()).empty());
+  EXPECT_TRUE(raisedOver(6).empty());
 }
 
 // A handler that runs a nested loop lets further ticks of both timers in.
@@ -453,19 +550,22 @@ TEST_F(EngineTest, RecordLookupsByCaptionAndName) {
   setNow(at(2024, 6, 3, 10));
   load(event("A", fqSecond, {{"Period", "1"}}));
   advanceMs(5000);
-  Access::refresh(x(), Mode::AddEvent, "A");  // a second record for the same name
   const auto& records = Access::records(x());
+  Access::refresh(x(), Mode::AddEvent, "A");  // an add replaces the record of its name
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(text(records[0]->NextTime), "2024-06-03 10:00:05.000");
+  advanceMs(5000);
+  Access::refresh(x(), Mode::Delete, "A");  // builds one more, as the node is still there
   ASSERT_EQ(records.size(), 2u);
   Access::setRecordEnabledByCaption(x(), "A", false);
   EXPECT_FALSE(records[0]->Enabled) << "the first with that caption";
   EXPECT_TRUE(records[1]->Enabled);
-  Access::removeEventRec(x(), "A");
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(text(records[0]->NextTime), "2024-06-03 10:00:00.000") << "the last one went";
   Access::removeEventRec(x(), "a");
   Access::setRecordEnabledByCaption(x(), "a", true);
-  EXPECT_EQ(records.size(), 1u) << "names and captions compare exactly";
+  EXPECT_EQ(records.size(), 2u) << "names and captions compare exactly";
   EXPECT_FALSE(records[0]->Enabled);
+  Access::removeEventRec(x(), "A");
+  EXPECT_TRUE(records.empty()) << "every record of the name goes";
 }
 
 // --- The list's write-back, the buttons, the destruction.

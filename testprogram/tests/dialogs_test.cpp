@@ -350,7 +350,8 @@ TEST_F(DialogsTest, IniFileChoiceComparesTheMarkWithItsCase) {
       dialog.btnBrowse->click();
       ASSERT_FALSE(desktop.fileDialogs.empty());
       EXPECT_EQ(desktop.fileDialogs.back().filter, "Ini Files (*.ini)|*.ini");
-      EXPECT_EQ(desktop.fileDialogs.back().initialFile, folder + "/");
+      EXPECT_EQ(desktop.fileDialogs.back().initialDir, folder);
+      EXPECT_EQ(desktop.fileDialogs.back().initialFile, folder + "/Timekeep.ini");
       if (choice.accepted) {
         EXPECT_EQ(dialog.IniFileEdit->windowText(), *choice.chosen);
         EXPECT_TRUE(dialog.btnOK->isEnabled());
@@ -369,6 +370,37 @@ TEST_F(DialogsTest, IniFileChoiceComparesTheMarkWithItsCase) {
       }
     });
   }
+}
+
+// "..." opens in the folder of the file that the field names, with that file
+// chosen; relative names count from the start folder.
+TEST_F(DialogsTest, IniFileChoiceStartsAtTheFileInTheField) {
+  const std::string folder = std::filesystem::current_path().string();
+  struct Case {
+    std::string field, dir, file;
+  };
+  const std::vector<Case> cases{
+      {"sub/Other.ini", folder + "/sub", folder + "/sub/Other.ini"},
+      {"/var/tmp/a.ini", "/var/tmp", "/var/tmp/a.ini"},
+      {"", folder, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    desktop.fileAnswers.clear();
+    std::optional<ui::OpenFileRequest> asked;
+    desktop.fileAnswerer = [&](const ui::OpenFileRequest& request) -> std::optional<std::string> {
+      asked = request;
+      return std::nullopt;
+    };
+    whileOpen<TfrmIniRoot>("btnIniRoot", [&](TfrmIniRoot& dialog) {
+      dialog.IniFileEdit->setWindowText(c.field);
+      dialog.btnBrowse->click();
+    });
+    ASSERT_TRUE(asked.has_value());
+    EXPECT_EQ(asked->initialDir, c.dir);
+    EXPECT_EQ(asked->initialFile, c.file);
+  }
+  desktop.fileAnswerer = nullptr;
 }
 
 // OK without a typed root sets the INI file and an empty root, even when the

@@ -227,8 +227,11 @@ void MemberCaller::run(const std::string& name, Command command, const std::vect
     case Command::Get: output_.line(member->name + " = " + formatValue(result.get())); return;
     case Command::Put: output_.line("ok"); return;
     case Command::Call:
+      // One status line for every call, then the out parameters.
       if (described ? hasResult(member->effectiveResultType()) : result.type() != VT_EMPTY)
         output_.line("result = " + formatValue(result.get()));
+      else
+        output_.line("ok");
       for (std::size_t i : passed)
         if (isByReference(parameters[i]))
           output_.line("out " + parameters[i].name + " = " + formatValue(values[i].get()));

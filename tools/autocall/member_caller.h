@@ -33,7 +33,8 @@ class MemberCaller {
   void get(const std::string& name, const std::vector<Word>& arguments);
   // put NAME [ARG...] VALUE: prints `ok`.
   void put(const std::string& name, const std::vector<Word>& arguments);
-  // call NAME [ARG...]: prints the result and the out parameters.
+  // call NAME [ARG...]: prints `result = VALUE`, or `ok` for a member
+  // without a result, then the out parameters.
   void call(const std::string& name, const std::vector<Word>& arguments);
 
  private:

@@ -181,8 +181,10 @@ TEST_F(AutocallRun, DrivesPropertiesAndMethods) {
                           "out Head = \"head\"",
                           "out Tail = \"tail\"",
                           "out Length = 9",
+                          "ok",
                           "out Key = 5",
                           "out Value = \"v!\"",
+                          "ok",
                           "out Key = 5",
                           "out Value = 2.5",
                           "CallCount = 1",
@@ -245,6 +247,7 @@ TEST_F(AutocallRun, PrintsEventsInsideCallsAndPostedOnesOnlyAtThePump) {
                     std::chrono::milliseconds(150));
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.output, lines({
+                          "ok",
                           "event Fired(\"now\", 0)",
                           "result = 1",
                           "event KeyPressed(65)",
@@ -299,6 +302,14 @@ TEST_F(AutocallRun, CreationAndUsageFailures) {
     EXPECT_EQ(usage.exitCode, 2);
     EXPECT_EQ(usage.output, "");
   }
+
+  // Asked for, the usage goes to standard output and is no error.
+  const ChildRun help = run({bin("autocall"), "--help"}, {});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.output.rfind("usage: autocall [--window] PROGID-or-{CLSID}", 0), 0u) << help.output;
+  const ChildRun extra = run({bin("autocall"), "--help", "ComTest.TestObject"}, {});
+  EXPECT_EQ(extra.exitCode, 2);
+  EXPECT_EQ(extra.output, "");
 }
 
 #ifdef AUTOCALL_TEST_KEYHIVE
