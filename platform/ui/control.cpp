@@ -4,6 +4,7 @@
 
 #include <QContextMenuEvent>
 #include <QEvent>
+#include <QPainter>
 #include <QResizeEvent>
 
 #include "platform/ui/messages.h"
@@ -15,6 +16,26 @@ QString toQString(std::string_view text) {
 }
 
 std::string fromQString(const QString& text) { return text.toUtf8().toStdString(); }
+
+void drawFocusRectangle(QPainter& painter, const QRect& rect, const QColor& colour) {
+  if (rect.width() <= 0 || rect.height() <= 0) return;
+  painter.save();
+  painter.setPen(colour);
+  // One pattern all round: the pixels whose coordinates add up to an even
+  // number, as the classic dotted outline.
+  const auto dot = [&](int x, int y) {
+    if (((x + y) & 1) == 0) painter.drawPoint(x, y);
+  };
+  for (int x = rect.left(); x <= rect.right(); ++x) {
+    dot(x, rect.top());
+    dot(x, rect.bottom());
+  }
+  for (int y = rect.top() + 1; y < rect.bottom(); ++y) {
+    dot(rect.left(), y);
+    dot(rect.right(), y);
+  }
+  painter.restore();
+}
 
 Control::Control(QWidget* parent, QWidget* inner) : Window(parent), inner_(inner) {
   inner_->setParent(this);

@@ -16,6 +16,10 @@
 
 #include <QPointer>
 
+class QColor;
+class QPainter;
+class QRect;
+
 #include "platform/ui/control_messages.h"
 #include "platform/ui/notify_records.h"
 #include "platform/ui/window.h"
@@ -103,6 +107,10 @@ class Control : public Window {
   int rightGap_ = 0;
   int bottomGap_ = 0;
 };
+
+// Draws the dotted focus rectangle of buttons and check boxes (every other
+// pixel of the outline, in the colour given) around the inside of rect.
+void drawFocusRectangle(QPainter& painter, const QRect& rect, const QColor& colour);
 
 // Converts between the UTF-8 text of the components and Qt's strings.
 [[nodiscard]] QString toQString(std::string_view text);

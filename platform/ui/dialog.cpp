@@ -38,10 +38,10 @@ void Dialog::build(const DialogTemplate& dialogTemplate, QWidget* parent, bool c
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
   }
-  installFontSubstitutions();
-  QFont font(QString::fromStdString(dialogTemplate.fontName));
-  if (dialogTemplate.pointSize > 0) font.setPointSize(dialogTemplate.pointSize);
-  setFont(font);
+  // In pixels, as the fixed base units are: the template's geometry is the
+  // same whatever the screen's resolution, and so must its texts be.
+  const int points = dialogTemplate.pointSize > 0 ? dialogTemplate.pointSize : 8;
+  setFont(dialogFont(dialogTemplate.fontName, MulDiv(points, 96, 72), base));
   setWindowTitle(toQString(dialogTemplate.caption));
   const int width = dialogXToPixels(dialogTemplate.cx, base);
   const int height = dialogYToPixels(dialogTemplate.cy, base);

@@ -1,12 +1,28 @@
 // The fonts that dialog templates and forms name ("MS Sans Serif", "Tahoma",
 // "MS Shell Dlg") are not on Linux. They are mapped once per process to
-// Liberation Sans, whose widths are close to theirs, so that texts fit the
-// geometry the templates give; DejaVu Sans serves when Liberation is missing.
+// Liberation Sans, whose shapes are close to theirs; DejaVu Sans serves when
+// Liberation is missing.
+//
+// The substitutes are wider than the originals at the same pixel size, so
+// texts would overflow the geometry that the templates and forms were laid
+// out for. dialogFont() therefore picks the pixel size at which the
+// substitute's average letter is no wider than the base units the geometry
+// expects (the original's rounded measure would let a tenth more through).
 #pragma once
+#include <string_view>
+
+#include <QFont>
+
+#include "platform/ui/dialog_units.h"
 
 namespace ui {
 
 // Installs the substitutions; later calls do nothing.
 void installFontSubstitutions();
+
+// family at the largest pixel size, from pixelSize down to a third of it,
+// at which the average width of "A" to "Z" and "a" to "z" is at most
+// expected.width and the line height at most expected.height.
+[[nodiscard]] QFont dialogFont(std::string_view family, int pixelSize, DialogBaseUnits expected);
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QTreeWidget>
 
@@ -21,6 +22,28 @@ bool isInside(const QTreeWidgetItem* item, const QTreeWidgetItem* ancestor) {
   for (; item; item = item->parent())
     if (item == ancestor) return true;
   return false;
+}
+
+// The classic look of tree lines and buttons.
+const QColor kLineColour(128, 128, 128);
+constexpr int kButtonSize = 9;  // the plus/minus box, odd so the sign centres
+
+// Dotted lines: every other pixel, in a pattern fixed to the viewport so
+// that the segments of neighbouring rows join up.
+void dottedHorizontal(QPainter& painter, int x1, int x2, int y) {
+  for (int x = x1; x <= x2; ++x)
+    if (((x + y) & 1) == 0) painter.drawPoint(x, y);
+}
+
+void dottedVertical(QPainter& painter, int x, int y1, int y2) {
+  for (int y = y1; y <= y2; ++y)
+    if (((x + y) & 1) == 0) painter.drawPoint(x, y);
+}
+
+bool hasNextSibling(const QTreeWidgetItem* item, const QTreeWidget* tree) {
+  if (const QTreeWidgetItem* parent = item->parent())
+    return parent->indexOfChild(const_cast<QTreeWidgetItem*>(item)) < parent->childCount() - 1;
+  return tree->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item)) < tree->topLevelItemCount() - 1;
 }
 
 }  // namespace
@@ -74,6 +97,48 @@ class TreeView::Widget : public QTreeWidget {
     owner_->sendNotify(NM_KILLFOCUS);
   }
 
+  // The area left of an item: one column per level, the item's own on the
+  // right. Lines join each item to its parent and its siblings; items with
+  // children get a plus (closed) or minus (open) box.
+  void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override {
+    const QTreeWidgetItem* item = itemFromIndex(index);
+    if (!item) return;
+    const Styles& styles = owner_->styles_;
+    const int indent = indentation();
+    const int centreY = rect.top() + rect.height() / 2;
+    painter->save();
+    painter->setPen(kLineColour);
+    int columnRight = rect.right() + 1;
+    // The item's own column, then one for each ancestor, right to left;
+    // there is none for the top level unless lines reach the root.
+    bool own = true;
+    for (const QTreeWidgetItem* level = item; level && columnRight - indent >= rect.left();
+         level = level->parent(), own = false) {
+      const int centreX = columnRight - indent + indent / 2;
+      const bool next = hasNextSibling(level, this);
+      if (styles.hasLines) {
+        if (own) {
+          const bool above = level->parent() || indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(level)) > 0;
+          dottedVertical(*painter, centreX, above ? rect.top() : centreY, next ? rect.bottom() : centreY);
+          dottedHorizontal(*painter, centreX, columnRight - 1, centreY);
+        } else if (next) {
+          dottedVertical(*painter, centreX, rect.top(), rect.bottom());
+        }
+      }
+      if (own && styles.hasButtons && level->childCount() > 0) {
+        const QRect box(centreX - kButtonSize / 2, centreY - kButtonSize / 2, kButtonSize, kButtonSize);
+        painter->fillRect(box, palette().color(QPalette::Base));
+        painter->drawRect(box.adjusted(0, 0, -1, -1));
+        painter->setPen(palette().color(QPalette::Text));
+        painter->drawLine(box.left() + 2, centreY, box.right() - 2, centreY);
+        if (!level->isExpanded()) painter->drawLine(centreX, box.top() + 2, centreX, box.bottom() - 2);
+        painter->setPen(kLineColour);
+      }
+      columnRight -= indent;
+    }
+    painter->restore();
+  }
+
  private:
   // Runs Qt's handling with the action that a selection change inside it is
   // reported with; the selection stays on the current item (a press on
@@ -119,8 +184,10 @@ TreeView::~TreeView() {
 QTreeWidget* TreeView::treeWidget() const { return static_cast<QTreeWidget*>(widget()); }
 
 void TreeView::setStyles(const Styles& styles) {
+  styles_ = styles;
   QTreeWidget* tree = treeWidget();
-  tree->setRootIsDecorated(styles.hasButtons && styles.linesAtRoot);
+  // The top level gets a column of its own when it has lines or buttons.
+  tree->setRootIsDecorated(styles.linesAtRoot && (styles.hasButtons || styles.hasLines));
   QPalette palette = tree->palette();
   if (styles.showSelectionAlways) {
     palette.setColor(QPalette::Inactive, QPalette::Highlight,

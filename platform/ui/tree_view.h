@@ -35,8 +35,9 @@ class TreeView : public Control {
   static constexpr TreeItemId kRoot = 0;
   enum class InsertAt { First, Last };
 
-  // hasButtons with linesAtRoot gives the top-level items expand buttons
-  // too; the lines themselves are left to the style (Qt's draws none).
+  // hasLines joins the items by dotted lines, hasButtons gives items with
+  // children a plus/minus box; linesAtRoot gives the top-level items both
+  // too, with a column of their own.
   struct Styles {
     bool hasButtons = true;
     bool hasLines = true;
@@ -110,6 +111,7 @@ class TreeView : public Control {
   const ImageList* images_ = nullptr;
   UINT action_ = TVC_UNKNOWN;
   bool quiet_ = false;
+  Styles styles_;
 };
 
 }  // namespace ui

@@ -8,6 +8,8 @@
 #include <functional>
 
 #include <QApplication>
+#include <QImage>
+#include <QPushButton>
 #include <QPalette>
 #include <QProcess>
 #include <QTest>
@@ -411,4 +413,30 @@ TEST_F(UnstartedProgramTest, FormsHaveTheButtonFaceColour) {
     EXPECT_EQ(form->palette().color(QPalette::Window), QColor(0xd4, 0xd0, 0xc8)) << form->windowTitle().toStdString();
   program->Finish();
   QApplication::setPalette(previous);
+}
+
+TEST_F(MainFormTest, CloseShowsItHasTheFocusAtStart) {
+  QImage close;
+  QImage about;
+  QColor ink;
+  OnNextModal([&](QWidget* window) {
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    ui::Application::processPending();
+    close = Button(TimekeepTestForm, "btnClose")->button()->grab().toImage();
+    about = Button(TimekeepTestForm, "btnAbout")->button()->grab().toImage();
+    ink = Button(TimekeepTestForm, "btnClose")->button()->palette().color(QPalette::ButtonText);
+    Button(TimekeepTestForm, "btnClose")->click();
+  });
+  TimekeepTestForm->Run();
+  ASSERT_FALSE(close.isNull());
+  // The dotted rectangle 4 pixels inside the focused button's edge; none on
+  // the others.
+  const auto dots = [&](const QImage& image) {
+    int count = 0;
+    for (int x = 4; x < image.width() - 4; ++x)
+      if (image.pixelColor(x, 4) == ink) ++count;
+    return count;
+  };
+  EXPECT_GE(dots(close), (close.width() - 8) / 2 - 1);
+  EXPECT_EQ(dots(about), 0);
 }

@@ -1,4 +1,4 @@
-# Runs PROGRAM FOLDER in an empty FOLDER and checks the nine pictures.
+# Runs PROGRAM FOLDER in an empty FOLDER and checks the twelve pictures.
 file(REMOVE_RECURSE ${FOLDER})
 execute_process(COMMAND ${PROGRAM} ${FOLDER} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT result EQUAL 0)
@@ -6,7 +6,8 @@ if(NOT result EQUAL 0)
 endif()
 set(expected event-list.png
     dialog-0-once.png dialog-1-hundred-milliseconds.png dialog-2-seconds.png dialog-3-minutes.png
-    dialog-4-hours.png dialog-5-daily.png dialog-6-weekly.png dialog-7-monthly.png)
+    dialog-4-hours.png dialog-5-daily.png dialog-6-weekly.png dialog-7-monthly.png
+    about-timekeep.png keyhive-properties.png about-keyhive.png)
 foreach(name ${expected})
   set(path ${FOLDER}/${name})
   if(NOT EXISTS ${path})

@@ -1,17 +1,21 @@
 // timekeep-pictures FOLDER
-// Writes PNG pictures of the scheduler control into FOLDER (made when
-// missing): event-list.png, its event list holding events of every
-// frequency, and dialog-N-NAME.png, the Add dialog in the layout of each
-// frequency N from 0 to 7. It registers the Keyhive and Tmkp_2 libraries
-// of its own build tree (../lib beside its folder) with the registry in
-// force ($TIMEKEEP_REGISTRY or the user's), creates the control through the
-// object model by its ProgID, activates it in a window (offscreen without a
-// display) and fills a temporary INI file. Exits 0 when all nine pictures
-// were written, 1 on a failure (said on standard error), 2 on a usage error.
+// Writes PNG pictures of the two controls into FOLDER (made when missing):
+// event-list.png, the scheduler's event list holding events of every
+// frequency, dialog-N-NAME.png, its Add dialog in the layout of each
+// frequency N from 0 to 7, about-timekeep.png, its About box, and of a
+// Keyhive control keyhive-properties.png, its property frame with the
+// General page, and about-keyhive.png, its About box. It registers the
+// Keyhive and Tmkp_2 libraries of its own build tree (../lib beside its
+// folder) with the registry in force ($TIMEKEEP_REGISTRY or the user's),
+// creates the controls through the object model by their ProgIDs,
+// activates them in a window (offscreen without a display) and fills a
+// temporary INI file. Exits 0 when all twelve pictures were written, 1 on a
+// failure (said on standard error), 2 on a usage error.
 #include <dlfcn.h>
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +28,8 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include "interfaces/keyhive/keyhive_guids.h"
+#include "interfaces/keyhive/keyhive_wrapper.h"
 #include "interfaces/timekeep2/itimekeep2x.h"
 #include "platform/com/bstr.h"
 #include "platform/com/error_info.h"
@@ -121,6 +127,52 @@ void pictureEachFrequency(QWidget* window, const std::string& folder, std::vecto
   if (window) window->close();
 }
 
+// Runs open, which shows a modal window, and saves that window as file;
+// the window is closed by its title bar.
+bool pictureModal(const std::function<void()>& open, const std::string& file, std::vector<std::string>& written) {
+  bool saved = false;
+  ui::ModalLoop::setEnteredCallback([&](ui::ModalLoop& loop) {
+    ui::ModalLoop::setEnteredCallback(nullptr);
+    ui::Application::processPending();
+    saved = save(loop.window(), file);
+    if (loop.window()) loop.window()->close();
+    if (!loop.hasEnded()) loop.end(IDCANCEL);
+  });
+  open();
+  ui::ModalLoop::setEnteredCallback(nullptr);
+  if (saved) written.push_back(file);
+  return saved;
+}
+
+// The Keyhive control's property frame and About box, the control active in
+// a window of its own on the same INI file.
+int pictureKeyhive(const std::string& folder, const std::string& iniFile, std::vector<std::string>& written) {
+  com::ComPtr<IDispatch> control;
+  if (const HRESULT hr = com::createObject(keyhive::kProgId, control); FAILED(hr))
+    return fail(std::string("cannot create ") + keyhive::kProgId + ": " + describe(hr));
+  auto inPlace = com::queryInterface<IInPlaceControl>(control.get());
+  if (!inPlace) return fail("the Keyhive control offers no in-place activation");
+  QWidget host;
+  host.setWindowTitle(QStringLiteral("Keyhive"));
+  host.resize(420, 260);
+  const control::Rect position{0, 0, 420, 260};
+  if (const HRESULT hr = inPlace->InPlaceActivate(&host, &position); FAILED(hr))
+    return fail("cannot activate the Keyhive control: " + describe(hr));
+  host.show();
+  keyhive::KeyhiveWrapper keyhive;
+  keyhive.attach(control.get());
+  keyhive.SetIniFile(iniFile);
+  keyhive.SetRoot("Events");
+  int code = 0;
+  const std::string properties = folder + "/keyhive-properties.png";
+  if (!pictureModal([&] { (void)inPlace->DoVerb(OLEIVERB_PROPERTIES, nullptr, nullptr); }, properties, written))
+    code = fail("cannot write " + properties);
+  const std::string about = folder + "/about-keyhive.png";
+  if (code == 0 && !pictureModal([&] { keyhive.AboutBox(); }, about, written)) code = fail("cannot write " + about);
+  (void)inPlace->InPlaceDeactivate();
+  return code;
+}
+
 int run(const std::string& folder) {
   const std::string libraries = QCoreApplication::applicationDirPath().toStdString() + "/../lib/";
   std::string error;
@@ -178,6 +230,11 @@ int run(const std::string& folder) {
     ui::ModalLoop::setEnteredCallback(nullptr);
     if (code == 0 && written.size() != 8) code = fail("the Add dialog's pictures were not all written");
   }
+  if (code == 0) {
+    const std::string about = folder + "/about-timekeep.png";
+    if (!pictureModal([&] { (void)scheduler->AboutBox(); }, about, written)) code = fail("cannot write " + about);
+  }
+  if (code == 0) code = pictureKeyhive(folder, iniFile, written);
 
   (void)inPlace->InPlaceDeactivate();
   for (const std::string& file : written) std::printf("%s\n", file.c_str());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateEdit>
@@ -11,6 +12,7 @@
 #include <QTimeEdit>
 #include <QTreeWidget>
 
+#include "platform/ui/check_box.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/date_time_picker.h"
 #include "platform/ui/edit.h"
@@ -217,4 +219,48 @@ TEST(ContextMenuRequest, CarriesTheHandleWhereItAroseAndTheScreenPosition) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
   QTest::mouseClick(window, Qt::LeftButton, {}, onLabel);
   EXPECT_EQ(dialog.presses, (std::vector<std::pair<int, int>>{{onLabel.x(), onLabel.y()}}));
+}
+
+namespace {
+
+// Pixels of colour on the row y of the image, between x1 and x2.
+int pixelsOnRow(const QImage& image, int y, int x1, int x2, const QColor& colour) {
+  int count = 0;
+  for (int x = x1; x <= x2; ++x)
+    if (image.pixelColor(x, y) == colour) ++count;
+  return count;
+}
+
+}  // namespace
+
+TEST_F(ControlsTest, TheFocusedButtonOrCheckBoxShowsADottedFocusRectangle) {
+  auto* button = add<ui::PushButton>(30, QRect(10, 10, 80, 24));
+  button->setWindowText("Close");
+  auto* box = add<ui::CheckBox>(31, QRect(10, 40, 120, 18));
+  box->setWindowText("Add Node");
+  const QColor ink = button->button()->palette().color(QPalette::ButtonText);
+  const QColor boxInk = box->checkBox()->palette().color(QPalette::WindowText);
+  // The button's rectangle: 4 pixels inside its edge, every other pixel.
+  const auto buttonDots = [&] {
+    const QImage image = button->button()->grab().toImage();
+    return pixelsOnRow(image, 4, 4, image.width() - 5, ink);
+  };
+  // The box's rectangle: round the text; its top row lies above the text.
+  const auto boxDots = [&] {
+    const QImage image = box->checkBox()->grab().toImage();
+    int most = 0;
+    for (int y = 0; y < image.height() / 2; ++y) most = std::max(most, pixelsOnRow(image, y, 0, image.width() - 1, boxInk));
+    return most;
+  };
+
+  button->button()->setFocus();
+  ASSERT_TRUE(button->button()->hasFocus());
+  EXPECT_GE(buttonDots(), (80 - 8) / 2 - 1);
+  EXPECT_LT(boxDots(), 8);
+
+  box->checkBox()->setFocus();
+  ASSERT_TRUE(box->checkBox()->hasFocus());
+  EXPECT_EQ(buttonDots(), 0);
+  const int textWidth = box->checkBox()->fontMetrics().horizontalAdvance(QStringLiteral("Add Node"));
+  EXPECT_GE(boxDots(), textWidth / 2);
 }

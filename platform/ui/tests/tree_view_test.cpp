@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
@@ -184,4 +185,59 @@ TEST_F(TreeViewTest, ItemsShowTheirPictureAndTheSelectedOneWhenSelected) {
   EXPECT_EQ(icon.pixmap(16, QIcon::Selected).toImage().pixelColor(5, 5), QColor(Qt::cyan));
   tree->setItemImages(c, 17, -1);  // names no picture: shows none
   EXPECT_TRUE(tree->treeWidget()->topLevelItem(1)->icon(0).isNull());
+}
+
+namespace {
+
+const QColor kLine(128, 128, 128);
+
+// How many pixels of the tree's line colour lie in the rectangle.
+int linePixels(const QImage& image, const QRect& area) {
+  int count = 0;
+  const QRect inside = area.intersected(image.rect());
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x)
+      if (image.pixelColor(x, y) == kLine) ++count;
+  return count;
+}
+
+}  // namespace
+
+TEST_F(TreeViewTest, LinesJoinTheItemsAndBoxesShowWhetherAnItemIsOpen) {
+  tree->expand(a);
+  const int indent = tree->treeWidget()->indentation();
+  const QRect ra = tree->itemRect(a), rb = tree->itemRect(b), rc = tree->itemRect(c);
+  // The row of the lines and the centre of the boxes.
+  const auto mid = [](const QRect& r) { return r.top() + r.height() / 2; };
+  // The top level's column (lines at root) and the child level's.
+  const int rootX = ra.left() - indent + indent / 2;
+  ASSERT_EQ(rb.left(), ra.left() + indent);
+  const QImage open = viewport()->grab().toImage();
+
+  // A's box: grey frame, the minus sign alone.
+  EXPECT_EQ(open.pixelColor(rootX - 4, mid(ra)), kLine);
+  EXPECT_EQ(open.pixelColor(rootX + 4, mid(ra)), kLine);
+  EXPECT_NE(open.pixelColor(rootX, mid(ra)), open.pixelColor(rootX, mid(ra) - 2));
+  // The root line runs past B down to C, and ends at C, the last item.
+  EXPECT_GT(linePixels(open, QRect(rootX, rb.top(), 1, rb.height())), rb.height() / 3);
+  EXPECT_EQ(linePixels(open, QRect(rootX, mid(rc) + 1, 1, rc.height())), 0);
+  // Each item's own horizontal line: C at the top level, B under A.
+  EXPECT_GT(linePixels(open, QRect(rootX + 5, mid(rc), ra.left() - rootX - 5, 1)), 1);
+  EXPECT_GT(linePixels(open, QRect(rb.left() - indent / 2, mid(rb), indent / 2, 1)), 1);
+  // B has no box, so its line ends at the centre from above.
+  EXPECT_EQ(linePixels(open, QRect(rb.left() - indent / 2, mid(rb) + 1, 1, rb.height())), 0);
+
+  tree->expand(a, false);
+  const QImage closed = viewport()->grab().toImage();
+  EXPECT_EQ(closed.pixelColor(rootX, mid(ra) - 2), closed.pixelColor(rootX, mid(ra)))
+      << "a closed item shows a plus";
+
+  // Without lines: the boxes stay, no line is drawn.
+  tree->setStyles({.hasButtons = true, .hasLines = false, .linesAtRoot = true, .showSelectionAlways = true});
+  tree->expand(a);
+  const QImage bare = viewport()->grab().toImage();
+  EXPECT_EQ(bare.pixelColor(rootX - 4, mid(ra)), kLine);
+  const int left = ra.left() - indent;
+  EXPECT_EQ(linePixels(bare, QRect(left, rb.top(), ra.left() - left + indent, rb.height())), 0);
+  EXPECT_EQ(linePixels(bare, QRect(left, rc.top(), indent, rc.height())), 0);
 }
