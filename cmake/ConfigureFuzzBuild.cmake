@@ -24,3 +24,8 @@ foreach(target fuzz_profile_reader fuzz_profile_write_read fuzz_keyhive_property
   endif()
 endforeach()
 file(REMOVE_RECURSE ${BINARY})
+if(COMPILER)
+  message(STATUS "the fuzzing build configures with ${COMPILER}")
+else()
+  message(STATUS "the fuzzing build configures (clang is not installed: checked with the default compiler)")
+endif()
