@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/com/library_loader.h"
+
 namespace {
 
 std::string executablePath() {
@@ -44,7 +46,8 @@ std::string ModuleFileNameOf(const void* address) {
   Dl_info info{};
   if (dladdr(address, &info) == 0) return {};
   const std::string name = info.dli_fname ? info.dli_fname : "";
-  if (!name.empty() && name.front() == '/') return name;
+  // A library the object loader loaded is named by its descriptor.
+  if (!name.empty() && name.front() == '/') return com::resolveLoadedLibraryName(name);
   // The loader names the main program by its invocation (argv[0]: relative,
   // a bare name or nothing) and a library loaded by a relative name by that
   // name.

@@ -65,40 +65,49 @@ UINT SysStringLen(BSTR text) { return SysStringByteLen(text) / sizeof(OLECHAR); 
 
 namespace com {
 
+std::size_t utf8SequenceLength(std::string_view text, char32_t* codePoint) {
+  if (text.empty()) return 0;
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const unsigned char lead = s[0];
+  std::size_t need = 0;
+  char32_t cp = 0;
+  char32_t smallest = 0;
+  if (lead < 0x80) {
+    cp = lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    cp = lead & 0x1F, need = 1, smallest = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    cp = lead & 0x0F, need = 2, smallest = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    cp = lead & 0x07, need = 3, smallest = 0x10000;
+  } else {
+    return 0;  // stray continuation byte or invalid lead byte
+  }
+  if (text.size() <= need) return 0;  // truncated
+  for (std::size_t k = 1; k <= need; ++k) {
+    if ((s[k] & 0xC0) != 0x80) return 0;  // truncated
+    cp = (cp << 6) | (s[k] & 0x3F);
+  }
+  if (need && (cp < smallest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))
+    return 0;  // overlong form, out of range or an encoded surrogate
+  if (codePoint) *codePoint = cp;
+  return need + 1;
+}
+
 std::u16string utf8ToUtf16(std::string_view text) {
   std::u16string out;
   out.reserve(text.size());
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
   std::size_t i = 0;
-  while (i < n) {
-    const unsigned char lead = s[i];
-    std::size_t need = 0;
+  while (i < text.size()) {
     char32_t cp = 0;
-    char32_t smallest = 0;
-    if (lead < 0x80) {
-      cp = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      cp = lead & 0x1F, need = 1, smallest = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      cp = lead & 0x0F, need = 2, smallest = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      cp = lead & 0x07, need = 3, smallest = 0x10000;
-    } else {
-      cp = 0xFFFD, need = 0;  // stray continuation byte or invalid lead byte
+    const std::size_t used = utf8SequenceLength(text.substr(i), &cp);
+    if (used == 0) {
+      // A byte that starts no valid sequence stands for itself; the next
+      // byte is looked at afresh.
+      out.push_back(static_cast<char16_t>(kEscapedByteBase + static_cast<unsigned char>(text[i])));
+      ++i;
+      continue;
     }
-    std::size_t used = 1;
-    for (std::size_t k = 1; k <= need; ++k) {
-      if (i + k >= n || (s[i + k] & 0xC0) != 0x80) {
-        cp = 0xFFFD;  // truncated sequence: resume at the byte that broke it
-        need = 0;
-        break;
-      }
-      cp = (cp << 6) | (s[i + k] & 0x3F);
-      used = k + 1;
-    }
-    if (need && (cp < smallest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))
-      cp = 0xFFFD;  // overlong form, out of range or an encoded surrogate
     i += used;
     if (cp >= 0x10000) {
       cp -= 0x10000;
@@ -120,8 +129,11 @@ std::string utf16ToUtf8(std::u16string_view text) {
         text[i + 1] <= 0xDFFF) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
+    } else if (isEscapedByte(static_cast<char16_t>(cp))) {
+      out.push_back(static_cast<char>(cp - kEscapedByteBase));
+      continue;
     } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-      cp = 0xFFFD;  // unpaired surrogate
+      cp = 0xFFFD;  // another unpaired surrogate
     }
     if (cp < 0x80) {
       out.push_back(static_cast<char>(cp));

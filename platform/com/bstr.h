@@ -3,8 +3,14 @@
 // may hold embedded zeros. A null BSTR is the empty string. Strings cross
 // every interface as BSTR: the callee copies what it is given and allocates
 // what it returns, which the caller frees with SysFreeString.
-// Text inside the components is UTF-8; the helpers here convert at the edge
-// (invalid sequences become U+FFFD, never an error).
+// Text inside the components is UTF-8; the helpers here convert at the edge,
+// never with an error and without loss: each byte that starts no valid UTF-8
+// sequence (Latin-1 or cp1252 text, a cut sequence) becomes the reserved code
+// point U+DC00 + byte (U+DC80 to U+DCFF, unpaired low surrogates) and turns
+// back
+// into that byte, so 8-bit text read, passed as BSTR and written back keeps
+// its bytes. Valid UTF-8 converts as usual; other unpaired surrogates become
+// U+FFFD.
 #pragma once
 #include <string>
 #include <string_view>
@@ -24,6 +30,13 @@ UINT SysStringLen(BSTR text);      // characters, 0 for null
 UINT SysStringByteLen(BSTR text);  // bytes, 0 for null
 
 namespace com {
+
+inline constexpr char16_t kEscapedByteBase = 0xDC00;
+// Whether `unit` is the reserved code point of a byte 0x80 to 0xFF.
+[[nodiscard]] constexpr bool isEscapedByte(char16_t unit) { return unit >= 0xDC80 && unit <= 0xDCFF; }
+// The length of the valid UTF-8 sequence at the start of `text` (its code
+// point in *codePoint), or 0 when the first byte starts none.
+[[nodiscard]] std::size_t utf8SequenceLength(std::string_view text, char32_t* codePoint = nullptr);
 
 [[nodiscard]] std::u16string utf8ToUtf16(std::string_view text);
 [[nodiscard]] std::string utf16ToUtf8(std::u16string_view text);

@@ -6,6 +6,7 @@
 #include "platform/com/bstr.h"
 #include "platform/com/class_factory.h"
 #include "platform/com/error_info.h"
+#include "platform/com/library_loader.h"
 #include "platform/com/registry.h"
 #include "platform/com/server_module.h"
 
@@ -20,17 +21,12 @@ HRESULT registryFailure(const RegistryResult& r) {
   return fail(r.toHresult(false), "cannot read the registry: " + r.message);
 }
 
-// Loads a library once per process; null with the loader's message.
+// Loads a library once per process; null with the reason.
 void* loadLibrary(const std::string& path, std::string& error) {
   static std::map<std::string, void*> loaded;
   if (auto it = loaded.find(path); it != loaded.end()) return it->second;
-  dlerror();
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-  if (!handle) {
-    const char* message = dlerror();
-    error = message ? message : "unknown error";
-    return nullptr;
-  }
+  void* handle = loadServerLibrary(path, error);
+  if (!handle) return nullptr;
   loaded.emplace(path, handle);
   return handle;
 }

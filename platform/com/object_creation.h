@@ -1,13 +1,14 @@
 // Creating objects of registered classes: the class is looked up in the
 // registry (CLSID\{...}\InprocServer32: the library path and its
 // ThreadingModel; a ProgID's Clsid subkey gives its CLSID), its library is
-// loaded once (dlopen with RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE: libraries
-// are never unloaded, as windows and descriptions they created may outlive
-// every object) and its DllGetClassObject gives the class factory.
-// Failures: an unknown class REGDB_E_CLASSNOTREG; a library that does not load
-// or lacks the export CLASS_E_CLASSNOTAVAILABLE; an unreadable registry
+// loaded once (library_loader.h: only a file no other user can have placed or
+// changed; RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE: libraries are never
+// unloaded, as windows and descriptions they created may outlive every
+// object) and its DllGetClassObject gives the class factory.
+// Failures: an unknown class REGDB_E_CLASSNOTREG; a library that is refused,
+// does not load or lacks the export CLASS_E_CLASSNOTAVAILABLE; an unreadable registry
 // REGDB_E_READREGDB. Each failure leaves error information with the reason
-// (the loader's own message for a library that does not load).
+// (the check that refused the file, or the loader's own message).
 // All classes run on the calling thread, whatever their threading model.
 #pragma once
 #include <string>

@@ -67,7 +67,9 @@ void IniDocument::parseLines(std::size_t from, std::size_t to, std::vector<Line>
 
 void IniDocument::parseAll() {
   lines_.clear();
-  parseLines(0, bytes_.size(), lines_);
+  // A UTF-8 byte-order mark is no part of the first line; it stays before it.
+  const std::size_t start = std::string_view(bytes_).starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  parseLines(start, bytes_.size(), lines_);
   buildSectionIndex();
 }
 

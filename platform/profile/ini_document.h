@@ -10,6 +10,8 @@
 // "key=value" is an entry (key and value trimmed); any other line is a
 // key-less entry whose text is its key; a line holding a NUL byte is junk that
 // is kept but never read. Lines before the first header belong to no section.
+// A UTF-8 byte-order mark at the start of the file belongs to no line: it is
+// kept before the first line, whatever edit is made.
 // Names compare with A to Z folded; the first of equal names wins.
 //
 // Not thread-safe; offsets are 32-bit, so callers keep files below kMaxBytes.

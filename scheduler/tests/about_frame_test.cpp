@@ -14,12 +14,14 @@
 #include <QToolTip>
 #include <QWindow>
 #include <climits>
+#include <dlfcn.h>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/com/library_loader.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/modal_loop.h"
@@ -357,4 +359,10 @@ TEST(ModuleFile, NamesTheModuleThatHoldsAnAddress) {
   EXPECT_EQ(ui.front(), '/');
   EXPECT_NE(ui.find("libplatform_ui"), std::string::npos) << ui;
   EXPECT_EQ(ModuleFileNameOf(nullptr), "");
+  // A library the object loader loaded (through a descriptor): its own file.
+  const std::string keyhive = realPath(testing_support::buildDir() + "/lib/libKeyhive.so");
+  std::string error;
+  void* library = com::loadServerLibrary(keyhive, error);
+  ASSERT_NE(library, nullptr) << error;
+  EXPECT_EQ(ModuleFileNameOf(dlsym(library, "DllCanUnloadNow")), keyhive);
 }

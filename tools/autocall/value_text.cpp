@@ -9,8 +9,23 @@ namespace autocall {
 
 std::string quoteText(std::string_view text) {
   std::string out = "\"";
-  for (const char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80) {
+      const std::size_t length = com::utf8SequenceLength(text.substr(i));
+      if (length == 0) {
+        // A byte that is not UTF-8 (from an 8-bit file): its escape, which
+        // reads back as the same byte.
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+        out += escaped;
+      } else {
+        out.append(text.substr(i, length));
+        i += length - 1;
+      }
+      continue;
+    }
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -27,7 +42,7 @@ std::string quoteText(std::string_view text) {
           std::snprintf(escaped, sizeof escaped, "\\%03o", byte);
           out += escaped;
         } else {
-          out += c;  // UTF-8 sequences pass through as they are
+          out += c;
         }
     }
   }

@@ -12,7 +12,8 @@
 namespace autocall {
 
 // `text` (UTF-8) in double quotes; quotes, backslashes and control
-// characters escaped as in C (\n, \t, ... and \ooo octal for the others).
+// characters escaped as in C (\n, \t, ... and \ooo octal for the others),
+// and each byte that is not part of a valid UTF-8 sequence as \xHH.
 [[nodiscard]] std::string quoteText(std::string_view text);
 
 // The printed form of a value.

@@ -1,5 +1,6 @@
 // regsvr [-u] FILE
-// Loads an in-process server library and calls its DllRegisterServer (or,
+// Loads an in-process server library (refusing, as the object loader does, a
+// file that another user could have placed or changed) and calls its DllRegisterServer (or,
 // with -u, DllUnregisterServer). Prints "registered FILE" or "unregistered
 // FILE" on success; on failure prints the result code in hexadecimal with its
 // meaning (and any reason the library left) and exits with 1. Usage errors
@@ -9,10 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <filesystem>
 #include <string>
 
 #include "platform/com/error_info.h"
 #include "platform/com/hresult.h"
+#include "platform/com/library_loader.h"
 #include "platform/com/server_module.h"
 
 namespace {
@@ -49,19 +52,17 @@ int main(int argc, char** argv) {
   if (!file || !*file) return usage();
 
   // A name without a folder is a file here, not a search through the
-  // loader's library path.
+  // loader's library path. The file is checked as the object loader checks
+  // it, so what is registered is what will load.
   char resolved[PATH_MAX];
   std::string path = file;
   if (realpath(file, resolved)) path = resolved;
-  else if (path.find('/') == std::string::npos) path = "./" + path;
+  else if (path.front() != '/') path = std::filesystem::absolute(path).lexically_normal().string();
 
-  dlerror();
-  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-  if (!library) {
-    const char* message = dlerror();
-    return failure(std::string("cannot load ") + file, TYPE_E_CANTLOADLIBRARY,
-                   message ? message : "");
-  }
+  std::string reason;
+  void* library = com::loadServerLibrary(path, reason);
+  if (!library)
+    return failure(std::string("cannot load ") + file, TYPE_E_CANTLOADLIBRARY, reason);
   const char* exportName = unregister ? "DllUnregisterServer" : "DllRegisterServer";
   auto entry = reinterpret_cast<com::DllRegisterServerFunction>(dlsym(library, exportName));
   if (!entry)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -268,6 +269,102 @@ TEST(ObjectCreationTest, ARegisteredLibraryThatDoesNotServe) {
     const std::string reason = lastErrorDescription();
     EXPECT_NE(reason.find(row.reason), std::string::npos) << reason;
     EXPECT_NE(reason.find(row.path), std::string::npos) << reason;
+  }
+}
+
+// Only a library that no other user can have placed or changed is loaded, by
+// the object loader and by regsvr alike; the rest fails with the reason.
+class UntrustedLibraryTest : public testing::Test {
+ protected:
+  void SetUp() override { folder = testing_support::freshDir("untrusted"); }
+
+  // A copy of the test server library, so its mode and folder can be chosen.
+  std::string copyOfServer(const std::string& dir, const std::string& name = "server.so") {
+    fs::create_directories(dir);
+    const std::string copy = dir + "/" + name;
+    fs::copy_file(serverLibrary(), copy, fs::copy_options::overwrite_existing);
+    return copy;
+  }
+  static void registerPath(const std::string& path) {
+    ASSERT_TRUE(com::Registry::currentUser()
+                    .setDefault("CLSID\\" + com::formatGuid(CLSID_TestObject) + "\\InprocServer32",
+                                path)
+                    .ok());
+  }
+  std::string folder;
+};
+
+TEST_F(UntrustedLibraryTest, RefusedWithTheReason) {
+  const std::string fifo = folder + "/fifo.so";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const std::string worldWritable = copyOfServer(folder, "world.so");
+  fs::permissions(worldWritable, fs::perms::others_write, fs::perm_options::add);
+  const std::string openFolder = folder + "/open";
+  const std::string inOpenFolder = copyOfServer(openFolder);
+  fs::permissions(openFolder, fs::perms::all, fs::perm_options::replace);
+  const struct {
+    const char* name;
+    std::string registered;
+    std::string file;  // for regsvr; empty: not a file regsvr is given
+    const char* reason;
+  } rows[] = {
+      {"FIFO", fifo, fifo, "not a regular file"},
+      {"folder", folder, folder, "not a regular file"},
+      {"bare name", "libcom_test_server.so", "", "not an absolute path"},
+      {"relative name", "lib/libcom_test_server.so", "", "not an absolute path"},
+      {"world-writable file", worldWritable, worldWritable, "writable by other users"},
+      {"world-writable folder", inOpenFolder, inOpenFolder, "in a folder that other users can write"},
+  };
+  // A relative name would be found from the build folder.
+  const fs::path before = fs::current_path();
+  fs::current_path(testing_support::buildDir());
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    registerPath(row.registered);
+    ComPtr<IDispatch> object;
+    EXPECT_EQ(com::createObject(CLSID_TestObject, object), CLASS_E_CLASSNOTAVAILABLE);
+    const std::string reason = lastErrorDescription();
+    EXPECT_NE(reason.find(row.reason), std::string::npos) << reason;
+    EXPECT_NE(reason.find(row.registered), std::string::npos) << reason;
+    if (row.file.empty()) continue;
+    const ProcessResult r = run({regsvr(), row.file});
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find(row.reason), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("error 0x80029C4A"), std::string::npos) << r.output;
+  }
+  fs::current_path(before);
+}
+
+TEST_F(UntrustedLibraryTest, AnotherUsersFileIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
+  const std::string copy = copyOfServer(folder);
+  ASSERT_EQ(::chown(copy.c_str(), 12345, 12345), 0);
+  registerPath(copy);
+  ComPtr<IDispatch> object;
+  EXPECT_EQ(com::createObject(CLSID_TestObject, object), CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_NE(lastErrorDescription().find("owned by another user (uid 12345)"), std::string::npos);
+  const ProcessResult r = run({regsvr(), copy});
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+}
+
+TEST_F(UntrustedLibraryTest, GroupWritableAndStickyFoldersLoad) {
+  const std::string groupWritable = copyOfServer(folder + "/group");
+  fs::permissions(groupWritable, fs::perms::group_write, fs::perm_options::add);
+  const std::string sticky = folder + "/sticky";
+  const std::string inSticky = copyOfServer(sticky);
+  fs::permissions(sticky, fs::perms::all | fs::perms::sticky_bit, fs::perm_options::replace);
+  for (const std::string& path : {groupWritable, inSticky}) {
+    SCOPED_TRACE(path);
+    const ProcessResult r = run({regsvr(), path});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(registryValue("CLSID\\" + com::formatGuid(CLSID_TestObject) + "\\InprocServer32"),
+              path);
+    ComPtr<IDispatch> object;
+    ASSERT_EQ(com::createObject(kTestObjectProgId, object), S_OK) << lastErrorDescription();
+    EXPECT_EQ(text(call(object.get(), DISPID_Describe,
+                        {Variant::fromLong(1), Variant::fromString("two"), Variant::fromDouble(3)})
+                       .result),
+              "1|two|3");
   }
 }
 

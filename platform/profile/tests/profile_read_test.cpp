@@ -91,6 +91,15 @@ TEST_F(ProfileRead, ListingsKeepFileOrderAndSpelling) {
   EXPECT_EQ(shown(buffer.substr(0, n)), sectionNames(file));
 }
 
+TEST_F(ProfileRead, AByteOrderMarkIsNotPartOfTheFirstLine) {
+  writeFile(file, "\xEF\xBB\xBF[First]\nk=1\n[Second]\nk=2\n");
+  EXPECT_EQ(sectionNames(file), "First|Second|");
+  EXPECT_EQ(value(file, "first", "k"), "1");
+  // Only at the start of the file.
+  writeFile(file, "[A]\n\xEF\xBB\xBF[B]\n");
+  EXPECT_EQ(sectionNames(file), "A|");
+}
+
 TEST_F(ProfileRead, ListBufferRules) {
   writeFile(file, "[ab]\n[cde]\n");  // full list "ab|cde|" is 7 characters, 8 with the last NUL
   struct Case {

@@ -95,6 +95,15 @@ TEST_F(ProfileWrite, EditsTouchOnlyTheirLines) {
        nullptr, WriteResult::Written, "[A]\np=1\nq=2\n;c\n[B]\n"},
       {"section created by a section write", "[B]\n", Op::ReplaceSection, "A", nullptr, nullptr,
        WriteResult::Written, "[B]\n[A]\np=1\nq=2\n"},
+      // A UTF-8 byte-order mark is not part of the first line, and stays.
+      {"byte-order mark: first section found", "\xEF\xBB\xBF[A]\nk=1\n", Op::Set, "A", "k", "2",
+       WriteResult::Written, "\xEF\xBB\xBF[A]\nk=2\n"},
+      {"byte-order mark: first section not added twice", "\xEF\xBB\xBF[A]\n", Op::AddSection, "a", nullptr,
+       nullptr, WriteResult::Unchanged, "\xEF\xBB\xBF[A]\n"},
+      {"byte-order mark kept when the first section goes", "\xEF\xBB\xBF[A]\nk=1\n[B]\n", Op::RemoveSection,
+       "A", nullptr, nullptr, WriteResult::Written, "\xEF\xBB\xBF[B]\n"},
+      {"byte-order mark alone: section after it", "\xEF\xBB\xBF", Op::Set, "A", "k", "v", WriteResult::Written,
+       "\xEF\xBB\xBF[A]\nk=v\n"},
   };
   for (const EditCase& c : cases) {
     std::filesystem::remove(file);

@@ -339,6 +339,38 @@ TEST_F(AutocallRun, ShowsAndGrabsAControlActivatedInPlace) {
   EXPECT_EQ(windowless.output,
             "error 0x8000FFFF the object has no window: start autocall with --window\n");
 }
+
+// An 8-bit (Latin-1) file through the Keyhive control: every name Browse lists
+// can be addressed by the escapes autocall prints, and a value read and
+// written back keeps its bytes.
+TEST_F(AutocallRun, EightBitNamesAndValuesRoundTripThroughKeyhive) {
+  const ChildRun registered = run({bin("regsvr"), library("libKeyhive.so")}, {});
+  ASSERT_EQ(registered.exitCode, 0) << registered.output;
+  const std::string file = testing_support::freshDir("latin1") + "/tags.ini";
+  const std::string original = "[Caf\xe9]\nna\xefve=cr\xe8me br\xfbl\xe9" "e\n[Stra\xdf" "e.Nr]\nx=1\n";
+  std::ofstream(file, std::ios::binary) << original;
+
+  const ChildRun r = run({bin("autocall"), "KEYHIVE.KeyhiveCtrl.1"},
+                         {"put IniFile \"" + file + "\"\n"
+                          "call Browse \"\"\n"
+                          "call Browse \"Caf\\xe9\"\n"
+                          "call GetString \"Caf\\xe9.na\\xefve\" \"\"\n"
+                          "call SetString \"Caf\\xe9.na\\xefve\" \"cr\\xe8me br\\xfbl\\xe9e\"\n"
+                          "call Exists \"Stra\\xdf" "e.Nr\"\n"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.output, lines({"ok", "result = \";Caf\\xe9;Stra\\xdf" "e;\"", "result = \":na\\xefve:\"",
+                             "result = \"cr\\xe8me br\\xfbl\\xe9e\"", "result = true", "result = true"}));
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), original);
+
+  // A new value with such bytes is written as those bytes.
+  const ChildRun w = run({bin("autocall"), "KEYHIVE.KeyhiveCtrl.1"},
+                         {"put IniFile \"" + file + "\"\ncall SetString \"Stra\\xdf" "e.Nr.x\" \"\\x80\\xff\"\n"});
+  std::ifstream again(file, std::ios::binary);
+  EXPECT_NE(std::string(std::istreambuf_iterator<char>(again), {}).find("[Stra\xdf" "e.Nr]\nx=\x80\xff\n"),
+            std::string::npos)
+      << w.output;
+}
 #endif
 
 }  // namespace
