@@ -145,9 +145,9 @@ TEST_F(TagStoreWrite, AddNodeMakesOneEmptySection) {
 }
 
 TEST_F(TagStoreWrite, DeleteNodeTakesEverythingBelow) {
-  fixture("[A]\nx=1\n[a.b]\ny=2\n[AB]\nz=3\n[A.B.C]\n");
+  fixture("[A]\nx=1\n; about a.b\n\n[a.b]\ny=2\n[AB]\nz=3\n; about A.B.C\n[A.B.C]\n; last\n");
   EXPECT_TRUE(store.DeleteNode("A"));
-  EXPECT_EQ(contents(), "[AB]\nz=3\n");
+  EXPECT_EQ(contents(), "[AB]\nz=3\n; about A.B.C\n") << "each section goes whole, up to the next header";
   EXPECT_FALSE(store.DeleteNode("A"));
   EXPECT_FALSE(store.DeleteNode("Z"));
   ASSERT_EQ(owner.posted.size(), 1u);
