@@ -158,6 +158,19 @@ TEST_F(TagStoreWrite, DeleteNodeTakesEverythingBelow) {
   EXPECT_EQ(contents(), "[P]\nk=1\n") << "the parent keeps its section";
 }
 
+// IniFile naming a link to nothing: no method creates the file through it.
+TEST_F(TagStoreWrite, DanglingLinkIsRefusedByEveryWrite) {
+  const std::string target = folder + "/elsewhere.ini";
+  std::filesystem::create_symlink(target, owner.file);
+  EXPECT_FALSE(store.SetString("A.k", "v"));
+  EXPECT_FALSE(store.SetInt("A.k", 1));
+  EXPECT_FALSE(store.AddNode("A"));
+  EXPECT_FALSE(store.DeleteTag("A.k"));
+  EXPECT_FALSE(store.DeleteNode("A"));
+  EXPECT_FALSE(std::filesystem::exists(target));
+  EXPECT_TRUE(owner.posted.empty());
+}
+
 TEST_F(TagStoreWrite, ReadOnlyFileRefusesEveryWriteAndPostsNothing) {
   fixture("[A]\nk=1\n[A.B]\n");
   const std::string before = contents();
