@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <random>
 #include <vector>
 #include <fcntl.h>
+#include <sys/random.h>
 
 namespace profile {
 namespace {
@@ -34,12 +34,13 @@ std::string temporaryStem(const std::string& base) {
   return stem + ".";
 }
 
+// Characters from the kernel's random source; empty when it fails.
 std::string randomChars() {
-  static std::random_device source;
   static constexpr char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-  std::uniform_int_distribution<int> pick(0, 61);
-  std::string out(kRandomChars, '0');
-  for (char& c : out) c = kAlphabet[pick(source)];
+  unsigned char bytes[kRandomChars];
+  if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) return {};
+  std::string out;
+  for (unsigned char b : bytes) out.push_back(kAlphabet[b % 62]);
   return out;
 }
 
@@ -71,7 +72,9 @@ bool isTemporaryOf(std::string_view name, const std::string& base, const std::st
 int createTemporary(FileSystem& fs, const std::string& target, std::string& name) {
   const std::string stem = folderOf(target) + "/" + temporaryStem(baseOf(target));
   for (int attempt = 0; attempt < 16; ++attempt) {
-    name = stem + randomChars() + std::string(kTmpSuffix);
+    const std::string chars = randomChars();
+    if (chars.empty()) return -EIO;
+    name = stem + chars + std::string(kTmpSuffix);
     const int fd = fs.open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd != -EEXIST) return fd;
   }
