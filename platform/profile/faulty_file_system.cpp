@@ -26,15 +26,20 @@ void FaultyFileSystem::makeReadOnlyFile(const std::string& path) { readOnlyFiles
 
 void FaultyFileSystem::makeReadOnlyFolder(const std::string& folder) { readOnlyFolders_.insert(folder); }
 
+void FaultyFileSystem::stopAfter(long calls) { callsLeft_ = calls; }
+
 void FaultyFileSystem::clearFaults() {
   faults_.clear();
   spaceLeft_ = -1;
+  callsLeft_ = -1;
   readOnlyFiles_.clear();
   readOnlyFolders_.clear();
 }
 
 int FaultyFileSystem::enter(FileOperation op) {
   ++counts_[static_cast<std::size_t>(op)];
+  if (callsLeft_ == 0) return -EIO;
+  if (callsLeft_ > 0) --callsLeft_;
   for (auto it = faults_.begin(); it != faults_.end(); ++it) {
     if (it->op != op) continue;
     if (--it->remaining == 0) {
@@ -151,6 +156,11 @@ int FaultyFileSystem::lock(int fd, LockMode mode) {
 int FaultyFileSystem::currentFolder(std::string& folder) {
   if (int rc = enter(FileOperation::CurrentFolder)) return rc;
   return next_.currentFolder(folder);
+}
+
+int FaultyFileSystem::listFolder(const std::string& folder, std::vector<std::string>& names) {
+  if (int rc = enter(FileOperation::ListFolder)) return rc;
+  return next_.listFolder(folder, names);
 }
 
 std::int64_t FaultyFileSystem::nowNs() { return next_.nowNs(); }

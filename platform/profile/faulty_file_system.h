@@ -1,7 +1,8 @@
 // A file system for tests: forwards to another one (the real one by default),
 // counts every call by kind, and injects failures on request: the Nth call of
 // an operation fails, the disk fills up after so many bytes, a file or a
-// folder behaves as read-only (which root's permissions would not show).
+// folder behaves as read-only (which root's permissions would not show), or
+// the process "dies" after so many calls.
 #pragma once
 #include <array>
 #include <set>
@@ -25,6 +26,10 @@ class FaultyFileSystem final : public FileSystem {
   void makeReadOnlyFile(const std::string& path);
   // Creating, renaming or removing names in this folder fails with EACCES.
   void makeReadOnlyFolder(const std::string& folder);
+  // Simulates a crash: after this many further calls, every call fails with
+  // EIO and changes nothing, except that close still releases the descriptor
+  // (and its lock), as the kernel does for a process that died.
+  void stopAfter(long calls);
   // Drops every fault (counters stay).
   void clearFaults();
 
@@ -48,6 +53,7 @@ class FaultyFileSystem final : public FileSystem {
   int readlink(const std::string& path, std::string& target) override;
   int lock(int fd, LockMode mode) override;
   int currentFolder(std::string& folder) override;
+  int listFolder(const std::string& folder, std::vector<std::string>& names) override;
   std::int64_t nowNs() override;
   int processId() override;
 
@@ -65,6 +71,7 @@ class FaultyFileSystem final : public FileSystem {
   std::array<long, static_cast<std::size_t>(FileOperation::Count_)> counts_ {};
   std::vector<Fault> faults_;
   std::int64_t spaceLeft_ = -1;  // -1: unlimited
+  long callsLeft_ = -1;          // -1: no crash planned
   std::set<std::string> readOnlyFiles_;
   std::set<std::string> readOnlyFolders_;
 };

@@ -1,7 +1,11 @@
 #include "platform/profile/file_replacer.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <vector>
 #include <fcntl.h>
+#include <sys/random.h>
 
 namespace profile {
 namespace {
@@ -11,14 +15,66 @@ std::string baseOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Creates the temporary file; returns its descriptor or -errno.
+constexpr std::size_t kLongBase = 64;
+constexpr std::size_t kRandomChars = 12;
+constexpr std::string_view kTmpSuffix = ".tmp";
+
+bool isAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "." + the file's name + "."; a long name is cut and given a hash of the
+// whole name, so that files whose names share a beginning keep apart.
+std::string temporaryStem(const std::string& base) {
+  if (base.size() <= kLongBase) return "." + base + ".";
+  std::uint32_t hash = 2166136261u;  // FNV-1a
+  for (unsigned char c : base) hash = (hash ^ c) * 16777619u;
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string stem = "." + base.substr(0, kLongBase) + "~";
+  for (int shift = 28; shift >= 0; shift -= 4) stem.push_back(kHex[(hash >> shift) & 0xF]);
+  return stem + ".";
+}
+
+// Characters from the kernel's random source; empty when it fails.
+std::string randomChars() {
+  static constexpr char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  unsigned char bytes[kRandomChars];
+  if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) return {};
+  std::string out;
+  for (unsigned char b : bytes) out.push_back(kAlphabet[b % 62]);
+  return out;
+}
+
+bool endsWith(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+// A temporary file of the file named base: ours (stem, random characters,
+// ".tmp"), or the older form ".NAME.PID.N.tmp" for names short enough that
+// it cannot be another file's.
+bool isTemporaryOf(std::string_view name, const std::string& base, const std::string& stem) {
+  if (!endsWith(name, kTmpSuffix)) return false;
+  if (name.size() == stem.size() + kRandomChars + kTmpSuffix.size() && name.substr(0, stem.size()) == stem) {
+    const std::string_view middle = name.substr(stem.size(), kRandomChars);
+    return std::all_of(middle.begin(), middle.end(), isAlnum);
+  }
+  if (base.size() > kLongBase || name.size() <= stem.size() + kTmpSuffix.size() ||
+      name.substr(0, stem.size()) != stem)
+    return false;
+  const std::string_view middle = name.substr(stem.size(), name.size() - stem.size() - kTmpSuffix.size());
+  const auto dot = middle.find('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == middle.size()) return false;
+  return std::all_of(middle.begin(), middle.begin() + static_cast<std::ptrdiff_t>(dot), isDigit) &&
+         std::all_of(middle.begin() + static_cast<std::ptrdiff_t>(dot) + 1, middle.end(), isDigit);
+}
+
+// Creates the temporary file under a name nobody can guess, exclusively and
+// without following a link; returns its descriptor or -errno.
 int createTemporary(FileSystem& fs, const std::string& target, std::string& name) {
-  static unsigned counter = 0;
-  std::string base = baseOf(target);
-  if (base.size() > 64) base.resize(64);
-  const std::string stem = folderOf(target) + "/." + base + "." + std::to_string(fs.processId()) + ".";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    name = stem + std::to_string(++counter) + ".tmp";
+  const std::string stem = folderOf(target) + "/" + temporaryStem(baseOf(target));
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const std::string chars = randomChars();
+    if (chars.empty()) return -EIO;
+    name = stem + chars + std::string(kTmpSuffix);
     const int fd = fs.open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd != -EEXIST) return fd;
   }
@@ -31,25 +87,38 @@ std::size_t totalSize(Pieces pieces) {
   return n;
 }
 
+// One write of the bytes, padded with line ends up to length when they are
+// shorter: trailing blank lines are no content, so at every moment the file
+// reads as these bytes. A short write (the kernel cut it) is continued.
+int overwrite(FileSystem& fs, int fd, std::string bytes, std::int64_t length) {
+  if (static_cast<std::int64_t>(bytes.size()) < length) bytes.resize(static_cast<std::size_t>(length), '\n');
+  const std::string_view whole[] = {bytes};
+  return writeAll(fs, fd, whole, 0);
+}
+
 ReplaceOutcome rewriteInPlace(FileSystem& fs, int fd, const FileStatus& old, std::string_view oldBytes,
                               Pieces newContent) {
   ReplaceOutcome out;
   out.inPlace = true;
+  const auto oldSize = static_cast<std::int64_t>(oldBytes.size());
   const auto newSize = static_cast<std::int64_t>(totalSize(newContent));
-  if (newSize > static_cast<std::int64_t>(oldBytes.size())) {
+  if (newSize > oldSize) {
     const int rc = fs.allocate(fd, newSize);
     if (rc < 0 && rc != -EOPNOTSUPP) return out;  // no room: nothing touched yet
   }
   // The new content comes from memory (the parsed copy), so overwriting the file is safe.
-  if (writeAll(fs, fd, newContent, 0) == 0 && fs.truncate(fd, newSize) == 0 && fs.fsync(fd) == 0 &&
+  std::string next;
+  next.reserve(static_cast<std::size_t>(std::max(newSize, oldSize)));
+  for (std::string_view p : newContent) next.append(p);
+  if (overwrite(fs, fd, std::move(next), oldSize) == 0 && fs.truncate(fd, newSize) == 0 && fs.fsync(fd) == 0 &&
       fs.fstat(fd, out.status) == 0) {
     out.written = true;
     return out;
   }
-  // Put the old bytes back; they fit in the space the file had.
+  // Put the old bytes back the same way, over whatever length the file has now.
   out.fileDisturbed = true;
-  const std::string_view oldPieces[] = {oldBytes};
-  if (writeAll(fs, fd, oldPieces, 0) == 0 && fs.truncate(fd, old.size) == 0) (void)fs.fsync(fd);
+  if (overwrite(fs, fd, std::string(oldBytes), std::max(newSize, oldSize)) == 0 && fs.truncate(fd, old.size) == 0)
+    (void)fs.fsync(fd);
   return out;
 }
 
@@ -82,8 +151,17 @@ int writeAll(FileSystem& fs, int fd, Pieces pieces, std::int64_t offset) {
   return 0;
 }
 
+void removeLeftoverTemporaries(FileSystem& fs, const std::string& target) {
+  const std::string folder = folderOf(target), base = baseOf(target), stem = temporaryStem(base);
+  std::vector<std::string> names;
+  if (fs.listFolder(folder, names) != 0) return;
+  for (const std::string& name : names)
+    if (isTemporaryOf(name, base, stem)) (void)fs.unlink(folder + "/" + name);
+}
+
 ReplaceOutcome replaceFileContent(FileSystem& fs, const std::string& target, int fileFd, const FileStatus& old,
                                   std::string_view oldBytes, Pieces newContent) {
+  removeLeftoverTemporaries(fs, target);
   std::string temporary;
   const int fd = createTemporary(fs, target, temporary);
   if (fd == -EACCES || fd == -EPERM || fd == -EROFS) return rewriteInPlace(fs, fileFd, old, oldBytes, newContent);

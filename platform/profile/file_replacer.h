@@ -1,18 +1,31 @@
-// Puts new bytes in place of a file's content.
+// Puts new bytes in place of a file's content. The caller holds the file's
+// write lock throughout.
 //
-// The normal way is atomic: a temporary file is created exclusively in the
-// file's folder, written, given the old file's permissions and owner, flushed
-// to disk and renamed over the file; then the caller flushes the folder
-// (flushFolder), best after closing its descriptors of the old file, so that
-// freeing it is flushed with the rename. A crash leaves the old content or the
-// new one, never a mix; on any failure before the rename the temporary file is
-// removed and the file is untouched.
+// First, temporary files that an earlier writer of this file left (killed
+// before it could remove them) are removed: under the lock no other writer of
+// ours has one open.
+//
+// The normal way is atomic: a temporary file with an unpredictable name is
+// created exclusively (never through a link) in the file's folder, written,
+// given the old file's permissions and owner, flushed to disk and renamed over
+// the file; then the caller flushes the folder (flushFolder), best after
+// closing its descriptors of the old file, so that freeing it is flushed with
+// the rename. A crash leaves the old content or the new one, never a mix; on
+// any failure before the rename the temporary file is removed and the file is
+// untouched.
 //
 // When the folder refuses the temporary file (not writable) or the owner
 // cannot be kept, the file is rewritten in place through the caller's
-// read-write descriptor: space is reserved first, and when a step fails the
-// old bytes are written back. That way is not atomic: a crash in the middle,
-// or a failure of the write-back, can leave a torn file.
+// read-write descriptor: space is reserved first, then the whole new content
+// goes in one write, padded with line ends to the old length when it is
+// shorter (trailing blank lines read as nothing), then the file is cut to the
+// new length and flushed. Between any two of these calls the file reads as
+// the old content or the new one. When a step fails, the old bytes are put
+// back the same way. What can still tear it: a power loss (the disk may keep
+// some of the written blocks and not others), a kill that lands inside the
+// kernel's write of a large file (which it may cut short), a write cut short
+// by a full disk where space cannot be reserved, or a failing write-back.
+// Programs that read without taking the lock may see the padded state.
 #pragma once
 #include <span>
 #include <string>

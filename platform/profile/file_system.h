@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -34,7 +35,7 @@ enum class LockMode { Shared, Exclusive, Unlock };
 // Operation kinds, for counting and for failure injection.
 enum class FileOperation {
   Open, Close, Read, Write, Fsync, Truncate, Allocate, Chmod, Chown,
-  Rename, Unlink, Stat, Lstat, Fstat, Readlink, Lock, CurrentFolder,
+  Rename, Unlink, Stat, Lstat, Fstat, Readlink, Lock, CurrentFolder, ListFolder,
   Count_  // number of kinds
 };
 
@@ -66,6 +67,8 @@ class FileSystem {
   // Advisory whole-file lock (flock semantics: per open file description).
   [[nodiscard]] virtual int lock(int fd, LockMode mode) = 0;
   [[nodiscard]] virtual int currentFolder(std::string& folder) = 0;
+  // The names in a folder ("." and ".." left out), in no particular order.
+  [[nodiscard]] virtual int listFolder(const std::string& folder, std::vector<std::string>& names) = 0;
   // The wall clock that file time stamps are taken from, in nanoseconds.
   [[nodiscard]] virtual std::int64_t nowNs() = 0;
   [[nodiscard]] virtual int processId() = 0;

@@ -234,9 +234,9 @@ std::optional<IniDocument::Splice> IniDocument::planRemoveKey(std::string_view s
 std::optional<IniDocument::Splice> IniDocument::planRemoveSection(std::string_view section) const {
   const auto s = findSection(section);
   if (!s) return std::nullopt;
-  // Comments and blank lines after the last entry stay: they usually belong to
-  // what follows.
-  return Splice {sections_[*s].header, lastEntryOrHeader(*s) + 1, {}};
+  // The whole section goes: every line up to the next header, comments and
+  // blank lines after its last entry included.
+  return Splice {sections_[*s].header, sections_[*s].end, {}};
 }
 
 std::optional<IniDocument::Splice> IniDocument::planAddSection(std::string_view section) const {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -128,6 +129,25 @@ int PosixFileSystem::currentFolder(std::string& folder) {
     if (errno != ERANGE) return -errno;
     buffer.resize(buffer.size() * 2);
   }
+}
+
+int PosixFileSystem::listFolder(const std::string& folder, std::vector<std::string>& names) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return -errno;
+  names.clear();
+  int rc = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (!entry) {
+      rc = errno ? -errno : 0;
+      break;
+    }
+    const std::string_view name(entry->d_name);
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(dir);
+  return rc;
 }
 
 std::int64_t PosixFileSystem::nowNs() {

@@ -23,6 +23,7 @@ class PosixFileSystem final : public FileSystem {
   int readlink(const std::string& path, std::string& target) override;
   int lock(int fd, LockMode mode) override;
   int currentFolder(std::string& folder) override;
+  int listFolder(const std::string& folder, std::vector<std::string>& names) override;
   std::int64_t nowNs() override;
   int processId() override;
 };

@@ -11,8 +11,10 @@
 // that is checked against the file with one stat() per call (profile_cache.h).
 //
 // Writing. A write changes only the line it is about (or adds lines at the end
-// of its section, or a new section at the end of the file); every other byte of
-// the file stays, line endings included; a new file gets LF endings. It is
+// of its section, or a new section at the end of the file; removing a section
+// takes all its lines up to the next header, comments and blank lines
+// included); every other byte of the file stays, line endings included; a new
+// file gets LF endings. It is
 // refused (FALSE, file untouched) when the section name holds CR, LF, NUL or
 // "]", the key holds CR, LF, NUL or "=" or begins with "[" or ";", or the text
 // holds CR, LF or NUL. Names are trimmed of blanks as on reading.
@@ -21,13 +23,21 @@
 // disk, before the call returns; other processes see either the old or the new
 // file, never a mix (atomic rename); a concurrent writer that also uses these
 // functions loses no update (advisory lock); the file keeps its permissions and
-// owner; a symbolic link stays a link to the rewritten file.
-// What it does not guarantee: atomicity when the folder is not writable and
-// the file is rewritten in place (a crash then can tear it); that the rename
-// itself survives a power cut when flushing the folder fails (the call still
-// succeeds, since the new content is in place); extended attributes, ACLs and
-// other hard links of the file (they keep the old content); protection from
-// programs that change the file without taking the lock.
+// owner; a symbolic link stays a link to the rewritten file. Links are followed
+// by the kernel when the file is opened, so its protections apply; a link to
+// nothing is not written through (writes that would create the file fail,
+// removals find nothing). A write also removes the temporary files that a
+// killed writer of the same file left.
+// A writer killed at any point leaves the old content or the new one, by
+// rename and also when the folder is not writable and the file is rewritten in
+// place (one write of the whole content, padded with line ends, then the cut).
+// What it does not guarantee: that an in-place rewrite survives a power loss
+// or a kill inside the kernel's write of a large file without tearing
+// (file_replacer.h); that the rename itself survives a power cut when flushing
+// the folder fails (the call still succeeds, since the new content is in
+// place); extended attributes, ACLs and other hard links of the file (they
+// keep the old content); protection from programs that change the file
+// without taking the lock.
 //
 // Limits: files up to 1 GiB (larger ones read as empty and refuse writes).
 // Single-threaded.

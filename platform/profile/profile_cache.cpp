@@ -5,6 +5,7 @@
 #include <fcntl.h>
 
 #include "platform/profile/file_replacer.h"
+#include "platform/profile/locked_file.h"
 
 namespace profile {
 namespace {
@@ -14,17 +15,6 @@ constexpr std::size_t kMaxEntries = 32;
 constexpr std::int64_t kFineWindowNs = 50'000'000;
 constexpr std::int64_t kCoarseWindowNs = 2'500'000'000;  // file systems with whole-second stamps
 constexpr std::int64_t kLockPatienceNs = 30'000'000'000;
-
-std::string followLinks(FileSystem& fs, std::string path) {
-  for (int hop = 0; hop < 40; ++hop) {
-    FileStatus st;
-    if (fs.lstat(path, st) != 0 || st.type != FileType::Symlink) return path;
-    std::string target;
-    if (fs.readlink(path, target) != 0 || target.empty()) return path;
-    path = target[0] == '/' ? target : folderOf(path) + "/" + target;
-  }
-  return path;
-}
 
 }  // namespace
 
@@ -180,74 +170,46 @@ const IniDocument* ProfileCache::read(const std::string& path) {
 }
 
 WriteResult ProfileCache::modify(const std::string& path, const Planner& plan, bool createMissing) {
-  FileSystem& fs = *fs_;
-  const std::string target = followLinks(fs, path);
-
-  // Open and lock the file that is at the name once the lock is held.
-  int fd = -1;
-  bool created = false;
-  FileStatus locked;
-  const std::int64_t deadline = fs.nowNs() + kLockPatienceNs;
-  for (int attempt = 0;; ++attempt) {
-    // Another writer that keeps replacing the file can win the race to its
-    // new inode many times in a row; give up only after a long while.
-    if (attempt > 0 && fs.nowNs() > deadline) return WriteResult::Failed;
-    created = false;
-    fd = fs.open(target, O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
-    if (fd == -ENOENT) {
-      if (!createMissing) return WriteResult::Unchanged;
-      fd = fs.open(target, O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
-      if (fd == -EEXIST) continue;
-      created = fd >= 0;
-    }
-    if (fd < 0) return WriteResult::Failed;
-    FileStatus atName;
-    const bool ok = fs.fstat(fd, locked) == 0 && locked.type == FileType::Regular &&
-                    fs.lock(fd, LockMode::Exclusive) == 0;
-    if (ok && fs.stat(target, atName) == 0 && atName.device == locked.device && atName.inode == locked.inode &&
-        fs.fstat(fd, locked) == 0)
-      break;
-    fs.close(fd);
-    if (!ok) {
-      if (created) (void)fs.unlink(target);
-      return WriteResult::Failed;
-    }
-    // Replaced or removed while we waited: lock the file now at the name.
+  LockedFile file(*fs_, path, createMissing, kLockPatienceNs);
+  if (file.state() == LockedFile::State::Missing) return WriteResult::Unchanged;
+  // A write that does not complete forgets the parsed copy; the next read
+  // parses the file again.
+  if (file.state() != LockedFile::State::Locked) {
+    drop(path);
+    return WriteResult::Failed;
   }
+  const WriteResult result = modifyLocked(path, file, plan);
+  if (result == WriteResult::Failed) drop(path);
+  return result;
+}
 
-  bool fdKept = false;  // fd became the copy's own descriptor
-  auto giveUp = [&](WriteResult result, bool disturbed) {
-    if (created || disturbed) {
-      drop(path);  // closes fd when the copy kept it
-      if (!fdKept) fs.close(fd);
-      FileStatus now;
-      if (created && fs.stat(target, now) == 0 && now.inode == locked.inode && now.size == 0)
-        (void)fs.unlink(target);
-    } else if (fdKept) {
-      (void)fs.lock(fd, LockMode::Unlock);
-    } else {
-      fs.close(fd);
-    }
-    return result;
-  };
-
+WriteResult ProfileCache::modifyLocked(const std::string& path, LockedFile& file, const Planner& plan) {
+  FileSystem& fs = *fs_;
+  // Bring the copy up to date under the lock. A copy read here holds no
+  // descriptor until the file is committed.
   Entry* e = find(path);
-  if (!(e && e->trusted && sameStamp(e->status, locked))) {
+  if (!(e && e->trusted && sameStamp(e->status, file.status()))) {
     const std::int64_t readAt = fs.nowNs();
     std::string bytes;
-    if (!readAll(fd, locked, bytes)) return giveUp(WriteResult::Failed, false);
-    e = &store(path, IniDocument(std::move(bytes)), locked, fd, caching_ && settled(locked, readAt));
-    fdKept = true;
+    if (!readAll(file.fd(), file.status(), bytes)) return WriteResult::Failed;
+    e = &store(path, IniDocument(std::move(bytes)), file.status(), -1, caching_ && settled(file.status(), readAt));
   }
 
   const std::optional<IniDocument::Splice> splice = plan(e->document);
-  if (!splice) return giveUp(WriteResult::Unchanged, false);
+  if (!splice) {
+    if (file.created()) {
+      drop(path);  // the locked file takes the file it made away again
+      return WriteResult::Unchanged;
+    }
+    keepDescriptor(*e, file.commit());
+    return WriteResult::Unchanged;
+  }
   const auto pieces = e->document.spliced(*splice);
-  if (pieces[0].size() + pieces[1].size() + pieces[2].size() > IniDocument::kMaxBytes)
-    return giveUp(WriteResult::Failed, false);
+  if (pieces[0].size() + pieces[1].size() + pieces[2].size() > IniDocument::kMaxBytes) return WriteResult::Failed;
 
-  const ReplaceOutcome out = replaceFileContent(fs, target, fd, locked, e->document.bytes(), pieces);
-  if (!out.written) return giveUp(WriteResult::Failed, out.fileDisturbed);
+  const ReplaceOutcome out =
+      replaceFileContent(fs, file.realPath(), file.fd(), file.status(), e->document.bytes(), pieces);
+  if (!out.written) return WriteResult::Failed;
 
   e->document.adopt(*splice);
   e->status = out.status;
@@ -256,21 +218,21 @@ WriteResult ProfileCache::modify(const std::string& path, const Planner& plan, b
   if (out.inPlace) {
     // Same inode: another in-place change in the same tick could repeat the stamp.
     e->trusted = false;
-    if (!fdKept) {
-      if (e->fd >= 0) fs.close(e->fd);
-      e->fd = fd;
-    }
-    (void)fs.lock(fd, LockMode::Unlock);
+    keepDescriptor(*e, file.commit());
   } else {
     // Our own new inode, held open: it changes only by being replaced.
     e->trusted = caching_ && out.status.type == FileType::Regular;
     // Closing the old file first lets the folder flush carry its removal too.
-    if (e->fd >= 0 && e->fd != fd) fs.close(e->fd);
-    e->fd = out.fd;
-    fs.close(fd);  // releases the lock; the new content is already at the name
-    flushFolder(fs, target);
+    keepDescriptor(*e, out.fd);
+    fs.close(file.commit());  // the new content is already at the name
+    flushFolder(fs, file.realPath());
   }
   return WriteResult::Written;
+}
+
+void ProfileCache::keepDescriptor(Entry& e, int fd) {
+  if (e.fd >= 0 && e.fd != fd) fs_->close(e.fd);
+  e.fd = fd;
 }
 
 }  // namespace profile

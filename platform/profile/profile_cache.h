@@ -15,14 +15,14 @@
 // ConsistentReads scope a file is checked once and the calls in the scope see
 // one state of it.
 //
-// Writes: the real file (symbolic links followed) is opened read-write and
-// locked exclusively (flock); the lock is re-checked against the name, since
-// another writer may have replaced the file meanwhile; the copy is brought up
-// to date under the lock, edited, and the new bytes replace the file
-// (file_replacer.h). Writers that use this code in several processes lose no
-// update; programs that ignore the lock can still race. The lock is not fair:
-// a writer may wait while another keeps writing, and gives up (Failed) only
-// after 30 seconds without getting it.
+// Writes: the file is opened read-write and locked exclusively (flock), links
+// followed by the kernel; the lock is re-checked against the name, since
+// another writer may have replaced the file meanwhile (locked_file.h); the copy
+// is brought up to date under the lock, edited, and the new bytes replace the
+// file (file_replacer.h). A write that fails forgets the copy. Writers that
+// use this code in several processes lose no update; programs that ignore the
+// lock can still race. The lock is not fair: a writer may wait while another
+// keeps writing, and gives up (Failed) only after 30 seconds without it.
 //
 // Single-threaded: no call may run concurrently with another.
 #pragma once
@@ -37,6 +37,8 @@
 #include "platform/profile/ini_document.h"
 
 namespace profile {
+
+class LockedFile;
 
 enum class WriteResult {
   Refused,    // bad name or text; the file was not touched
@@ -93,6 +95,9 @@ class ProfileCache {
   [[nodiscard]] bool readAll(int fd, const FileStatus& status, std::string& bytes);
   [[nodiscard]] bool settled(const FileStatus& status, std::int64_t readAtNs) const;
   Entry* load(const std::string& path);
+  WriteResult modifyLocked(const std::string& path, LockedFile& file, const Planner& plan);
+  // The copy keeps fd (closing the one it had).
+  void keepDescriptor(Entry& e, int fd);
 
   FileSystem* fs_;
   std::vector<std::unique_ptr<Entry>> entries_;

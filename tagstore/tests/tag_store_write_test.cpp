@@ -145,9 +145,9 @@ TEST_F(TagStoreWrite, AddNodeMakesOneEmptySection) {
 }
 
 TEST_F(TagStoreWrite, DeleteNodeTakesEverythingBelow) {
-  fixture("[A]\nx=1\n[a.b]\ny=2\n[AB]\nz=3\n[A.B.C]\n");
+  fixture("[A]\nx=1\n; about a.b\n\n[a.b]\ny=2\n[AB]\nz=3\n; about A.B.C\n[A.B.C]\n; last\n");
   EXPECT_TRUE(store.DeleteNode("A"));
-  EXPECT_EQ(contents(), "[AB]\nz=3\n");
+  EXPECT_EQ(contents(), "[AB]\nz=3\n; about A.B.C\n") << "each section goes whole, up to the next header";
   EXPECT_FALSE(store.DeleteNode("A"));
   EXPECT_FALSE(store.DeleteNode("Z"));
   ASSERT_EQ(owner.posted.size(), 1u);
@@ -156,6 +156,19 @@ TEST_F(TagStoreWrite, DeleteNodeTakesEverythingBelow) {
   fixture("[P]\nk=1\n[P.C]\n");
   EXPECT_TRUE(store.DeleteNode("P.C"));
   EXPECT_EQ(contents(), "[P]\nk=1\n") << "the parent keeps its section";
+}
+
+// IniFile naming a link to nothing: no method creates the file through it.
+TEST_F(TagStoreWrite, DanglingLinkIsRefusedByEveryWrite) {
+  const std::string target = folder + "/elsewhere.ini";
+  std::filesystem::create_symlink(target, owner.file);
+  EXPECT_FALSE(store.SetString("A.k", "v"));
+  EXPECT_FALSE(store.SetInt("A.k", 1));
+  EXPECT_FALSE(store.AddNode("A"));
+  EXPECT_FALSE(store.DeleteTag("A.k"));
+  EXPECT_FALSE(store.DeleteNode("A"));
+  EXPECT_FALSE(std::filesystem::exists(target));
+  EXPECT_TRUE(owner.posted.empty());
 }
 
 TEST_F(TagStoreWrite, ReadOnlyFileRefusesEveryWriteAndPostsNothing) {

@@ -1,8 +1,9 @@
-// A write that fails at any step leaves the old file byte for byte and no
-// temporary file; read-only files refuse, read-only folders are still
-// written; links, permissions and owners survive.
+// A write that fails at any step, or is killed, leaves the old file (or the
+// new one) and no temporary file for long; read-only files refuse, read-only
+// folders are still written; links, permissions and owners survive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <sys/stat.h>
@@ -141,12 +142,119 @@ TEST_F(ProfileSafety, LinksPermissionsAndOwnerSurvive) {
   EXPECT_EQ(after.st_mode & 07777, 0640u);
   EXPECT_EQ(after.st_uid, before.st_uid);
   EXPECT_EQ(after.st_gid, before.st_gid);
+}
 
-  // A dangling link gets its target created.
-  std::filesystem::create_symlink(folder + "/target.ini", folder + "/dangling.ini");
-  EXPECT_TRUE(WritePrivateProfileStringA("A", "k", "v", (folder + "/dangling.ini").c_str()));
-  EXPECT_TRUE(std::filesystem::is_symlink(folder + "/dangling.ini"));
-  EXPECT_EQ(readFile(folder + "/target.ini"), "[A]\nk=v\n");
+// Every kind of write treats a link to nothing as a file it may not create.
+TEST_F(ProfileSafety, DanglingLinkIsNeverWrittenThrough) {
+  const std::string link = folder + "/dangling.ini", target = folder + "/target.ini";
+  std::filesystem::create_symlink(target, link);
+  EXPECT_FALSE(WritePrivateProfileStringA("A", "k", "v", link.c_str()));
+  EXPECT_FALSE(WritePrivateProfileSectionA("A", "k=v\0", link.c_str()));
+  EXPECT_EQ(profile::addSection(link, "A"), profile::WriteResult::Failed);
+  EXPECT_EQ(profile::removeValue(link, "A", "k"), profile::WriteResult::Unchanged) << "nothing there to remove";
+  EXPECT_EQ(profile::removeSection(link, "A"), profile::WriteResult::Unchanged);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(folderEntries(folder), (std::vector<std::string> {"dangling.ini", "s.ini"}));
+}
+
+// Another user's link in a world-writable sticky folder is not followed, even
+// by root, when the kernel protects such links (fs.protected_symlinks).
+TEST_F(ProfileSafety, KernelLinkProtectionApplies) {
+  if (readFile("/proc/sys/fs/protected_symlinks").rfind('1', 0) != 0 || ::geteuid() != 0)
+    GTEST_SKIP() << "needs root and fs.protected_symlinks = 1";
+  const std::string sticky = folder + "/sticky", secret = folder + "/secret";
+  std::filesystem::create_directory(sticky);
+  std::filesystem::create_directory(secret);
+  ::chmod(sticky.c_str(), 01777);
+  ::chmod(secret.c_str(), 0700);
+  const std::string existing = writeFile(secret + "/s.ini", kOriginal);
+  const std::string toExisting = sticky + "/a.ini", toMissing = sticky + "/b.ini";
+  std::filesystem::create_symlink(existing, toExisting);
+  std::filesystem::create_symlink(secret + "/new.ini", toMissing);
+  ASSERT_EQ(::lchown(toExisting.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::lchown(toMissing.c_str(), 65534, 65534), 0);
+  EXPECT_FALSE(WritePrivateProfileStringA("A", "k", "new", toExisting.c_str()));
+  EXPECT_FALSE(WritePrivateProfileStringA("A", "k", "new", toMissing.c_str()));
+  EXPECT_EQ(readFile(existing), kOriginal);
+  EXPECT_EQ(folderEntries(secret), std::vector<std::string> {"s.ini"});
+}
+
+// What the profile functions read from a file: each section with its lines.
+std::string readableState(const std::string& file) {
+  std::string state;
+  const std::string names = sectionNames(file);
+  for (std::size_t from = 0; from < names.size();) {
+    const std::size_t bar = names.find('|', from);
+    const std::string name = names.substr(from, bar - from);
+    if (!name.empty()) state += "[" + name + "]" + sectionLines(file, name.c_str()) + "\n";
+    from = bar + 1;
+  }
+  return state;
+}
+
+// A writer killed after any one of its file operations leaves a file that
+// reads as the old content or the new, by the rename and the in-place way,
+// for a value that shrinks and one that grows; the next write removes the
+// temporary files the killed ones left.
+TEST_F(ProfileSafety, KilledWriterLeavesOldOrNewContent) {
+  const std::string oldBytes = "[T1]\na=1\n[T2]\nk=a long old value\n[T3]\nc=3\n";
+  const std::string stateFolder = testing_support::freshDir("safety-states");
+  const std::string oldState = readableState(writeFile(stateFolder + "/old.ini", oldBytes));
+  for (const bool inPlace : {false, true}) {
+    for (const std::string value : {"v", "a value much longer than the old one was"}) {
+      const std::string newBytes = "[T1]\na=1\n[T2]\nk=" + value + "\n[T3]\nc=3\n";
+      const std::string newState = readableState(writeFile(stateFolder + "/new.ini", newBytes));
+      for (long calls = 0;; ++calls) {
+        const std::string where = std::string(inPlace ? "in place" : "by rename") + ", value " + value +
+                                  ", killed after " + std::to_string(calls) + " calls";
+        writeFile(file, oldBytes);
+        bool written;
+        {
+          profile::FaultyFileSystem faulty;
+          profile::ScopedFileSystem scoped(faulty);
+          if (inPlace) faulty.makeReadOnlyFolder(folder);
+          faulty.stopAfter(calls);
+          written = WritePrivateProfileStringA("T2", "k", value.c_str(), file.c_str()) != 0;
+        }
+        const std::string bytes = readFile(file), state = readableState(file);
+        EXPECT_TRUE(state == oldState || state == newState) << where << ": " << shown(bytes);
+        if (!inPlace) EXPECT_TRUE(bytes == oldBytes || bytes == newBytes) << where << ": " << shown(bytes);
+        if (written) {
+          EXPECT_EQ(bytes, newBytes) << where;
+          EXPECT_EQ(folderEntries(folder), std::vector<std::string> {"s.ini"}) << where;
+          break;
+        }
+        ASSERT_LT(calls, 100) << "the write never completes";
+      }
+    }
+  }
+}
+
+TEST_F(ProfileSafety, WriteRemovesOnlyThisFilesLeftoverTemporaries) {
+  const std::vector<std::string> leftovers = {".s.ini.AbCdEfGh1234.tmp", ".s.ini.4242.17.tmp"};
+  const std::vector<std::string> others = {
+      ".s.ini.AbCdEfGh123.tmp",      // not a name of ours
+      ".s.ini.AbCdEfGh1234.tmp.bak", ".s.ini.x.17.tmp", ".s.ini.1.2.3.tmp",
+      ".t.ini.AbCdEfGh1234.tmp",     // another file's
+      ".s.ini.b.AbCdEfGh1234.tmp",   // of s.ini.b
+      "s.ini.AbCdEfGh1234.tmp"};
+  for (const auto& name : leftovers) writeFile(folder + "/" + name, "x");
+  for (const auto& name : others) writeFile(folder + "/" + name, "x");
+  EXPECT_TRUE(WritePrivateProfileStringA("A", "k", "new", file.c_str()));
+  std::vector<std::string> expected = others;
+  expected.push_back("s.ini");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(folderEntries(folder), expected);
+}
+
+// Names of the temporary files cannot be guessed: taking the names a
+// process-and-counter scheme would use blocks nothing.
+TEST_F(ProfileSafety, PredictableTemporaryNamesBlockNothing) {
+  const std::string pid = std::to_string(::getpid());
+  for (int n = 1; n <= 3000; ++n)
+    std::filesystem::create_directory(folder + "/.s.ini." + pid + "." + std::to_string(n) + ".tmp");
+  EXPECT_TRUE(WritePrivateProfileStringA("A", "k", "new", file.c_str()));
+  EXPECT_EQ(value(file, "A", "k"), "new");
 }
 
 // With real permissions, in a child that is not root (root ignores them).

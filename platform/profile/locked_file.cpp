@@ -1,0 +1,105 @@
+#include "platform/profile/locked_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+
+namespace profile {
+namespace {
+
+bool sameFile(const FileStatus& a, const FileStatus& b) { return a.device == b.device && a.inode == b.inode; }
+
+}  // namespace
+
+LockedFile::LockedFile(FileSystem& fs, const std::string& path, bool createMissing, std::int64_t patienceNs)
+    : fs_(fs) {
+  const std::int64_t deadline = fs.nowNs() + patienceNs;
+  // Another writer that keeps replacing the file can win the race to its new
+  // inode many times in a row; give up only after a long while.
+  while (attempt(path, createMissing)) {
+    if (fs.nowNs() > deadline) {
+      state_ = State::Failed;
+      return;
+    }
+  }
+}
+
+LockedFile::~LockedFile() {
+  if (fd_ < 0) return;
+  if (created_) {
+    // Still the empty file made here: take it away again, under the lock.
+    FileStatus mine, atName;
+    if (fs_.fstat(fd_, mine) == 0 && mine.size == 0 && fs_.lstat(createdAt_, atName) == 0 &&
+        sameFile(mine, atName))
+      (void)fs_.unlink(createdAt_);
+  }
+  closeDescriptor();
+}
+
+int LockedFile::commit() {
+  if (state_ != State::Locked || fd_ < 0) return -1;
+  created_ = false;
+  (void)fs_.lock(fd_, LockMode::Unlock);
+  const int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+void LockedFile::closeDescriptor() {
+  if (fd_ < 0) return;
+  (void)fs_.lock(fd_, LockMode::Unlock);
+  fs_.close(fd_);
+  fd_ = -1;
+}
+
+bool LockedFile::attempt(const std::string& path, bool createMissing) {
+  created_ = false;
+  int fd = fs_.open(path, O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
+  if (fd == -ENOENT) {
+    if (!createMissing) {
+      state_ = State::Missing;
+      return false;
+    }
+    fd = fs_.open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd == -EEXIST) {
+      // Made meanwhile (try again), or a link that leads nowhere (refused).
+      FileStatus st;
+      if (fs_.stat(path, st) == -ENOENT) {
+        state_ = State::Failed;
+        return false;
+      }
+      return true;
+    }
+    if (fd >= 0) {
+      created_ = true;
+      createdAt_ = path;
+    }
+  }
+  if (fd < 0) {
+    state_ = State::Failed;
+    return false;
+  }
+  fd_ = fd;
+  state_ = State::Failed;  // until every check below has passed
+  if (fs_.fstat(fd_, status_) != 0 || status_.type != FileType::Regular || fs_.lock(fd_, LockMode::Exclusive) != 0)
+    return false;
+
+  // Under the lock: the opened file's own path, and is it still the file at
+  // both names?
+  std::string real;
+  if (fs_.readlink("/proc/self/fd/" + std::to_string(fd_), real) != 0 || real.empty() || real.front() != '/')
+    return false;
+  if (fs_.fstat(fd_, status_) != 0) return false;
+  FileStatus atReal, atName;
+  if (fs_.stat(real, atReal) == 0 && sameFile(atReal, status_) &&
+      (real == path || (fs_.stat(path, atName) == 0 && sameFile(atName, status_)))) {
+    realPath_ = std::move(real);
+    state_ = State::Locked;
+    return false;
+  }
+  // Replaced or removed while we waited: lock the file now at the name.
+  created_ = false;
+  closeDescriptor();
+  return true;
+}
+
+}  // namespace profile

@@ -1,0 +1,64 @@
+// An INI file opened read-write and locked exclusively for one
+// read-modify-write, owning its descriptor and its lock.
+//
+// Opening: the kernel follows symbolic links, so its protections for links
+// (in world-writable sticky folders, for instance) apply. Once the lock is
+// held, the file's real path is taken from the opened descriptor and checked
+// by device and inode against it, and the given name must still lead to it;
+// a file replaced or removed meanwhile is opened again. The real path is where
+// the temporary file goes and what is renamed over.
+//
+// A missing file is created (exclusively) only when asked; a name that is a
+// symbolic link to nothing is never created through: that open fails, for
+// every kind of write alike.
+//
+// The destructor unlocks and closes. A file that this object created and that
+// was not committed is removed again, while it is still the same empty file.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/profile/file_system.h"
+
+namespace profile {
+
+class LockedFile {
+ public:
+  enum class State { Locked, Missing, Failed };
+
+  // patienceNs: how long to keep trying while other writers hold or replace
+  // the file.
+  LockedFile(FileSystem& fs, const std::string& path, bool createMissing, std::int64_t patienceNs);
+  ~LockedFile();
+  LockedFile(const LockedFile&) = delete;
+  LockedFile& operator=(const LockedFile&) = delete;
+
+  [[nodiscard]] State state() const { return state_; }
+  [[nodiscard]] int fd() const { return fd_; }
+  // Status of the locked file, taken under the lock.
+  [[nodiscard]] const FileStatus& status() const { return status_; }
+  // The locked file's own path (links resolved).
+  [[nodiscard]] const std::string& realPath() const { return realPath_; }
+  // The file did not exist and was made by this object.
+  [[nodiscard]] bool created() const { return created_; }
+
+  // The change is made: keeps the file even when it was created here,
+  // releases the lock and hands over the descriptor, which the caller then
+  // owns. Only in the Locked state, and only once.
+  [[nodiscard]] int commit();
+
+ private:
+  // One attempt; false with state_ set when trying again makes no sense.
+  bool attempt(const std::string& path, bool createMissing);
+  void closeDescriptor();
+
+  FileSystem& fs_;
+  State state_ = State::Failed;
+  int fd_ = -1;
+  bool created_ = false;
+  std::string createdAt_;
+  FileStatus status_;
+  std::string realPath_;
+};
+
+}  // namespace profile
