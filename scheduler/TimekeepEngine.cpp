@@ -12,6 +12,7 @@
 #include "platform/ui/clock.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/scoped_flag.h"
+#include "scheduler/FormNames.h"
 #include "scheduler/KHVAccess.h"
 #include "scheduler/TimekeepImpl.h"
 
@@ -84,7 +85,7 @@ class TTimekeep2X::WalkScope {
 };
 
 ui::ListView& TTimekeep2X::EventsList() const {
-  auto* list = requireForm().componentAs<ui::ListView>("EventsListView");
+  auto* list = requireForm().componentAs<ui::ListView>(form_names::kEventsList);
   if (!list) throw std::logic_error("The form has no EventsListView.");
   return *list;
 }

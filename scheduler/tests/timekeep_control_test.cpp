@@ -62,6 +62,12 @@ TEST(Timekeep2X, DispatchTableBindsEveryMember) {
   EXPECT_EQ(TTimekeep2X::dispatchTable().errorSource(), "Timekeep2.Timekeep2X");
 }
 
+TEST(Timekeep2X, FormBindsEveryHandlerItNames) {
+  auto control = newControl();
+  ASSERT_TRUE(control && control->form());
+  EXPECT_EQ(control->form()->unboundHandlers(), std::vector<std::string>{});
+}
+
 // A value put through a slot reads back by DISPID, and the other way round:
 // each slot reaches the member the interface declares there.
 TEST(Timekeep2X, EachSlotReachesItsMember) {
