@@ -9,7 +9,6 @@
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/errors.h"
 #include "platform/rtl/text_conversion.h"
-#include "platform/ui/clock.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/scoped_flag.h"
 #include "scheduler/FormNames.h"
@@ -19,19 +18,6 @@
 using namespace timekeep2;
 
 namespace {
-
-// The run-time library reads "now" from the platform clock, so that a test
-// clock governs the engine's due times and the date conversions alike.
-rtl::DateTime platformNow() {
-  const ui::LocalDateTime t = ui::localNow();
-  return rtl::combineDateAndTime(rtl::encodeDate(t.year, t.month, t.day),
-                                 rtl::encodeTime(t.hour, t.minute, t.second, t.millisecond));
-}
-
-const bool kClockInstalled = [] {
-  rtl::installClock(&platformNow);
-  return true;
-}();
 
 // A due time that never comes: given to a record whose next due time cannot
 // be computed (it would leave the calendar).
@@ -109,7 +95,6 @@ void TTimekeep2X::DiscardAllRecords() {
 // --- Reload.
 
 void TTimekeep2X::RefreshEvents(const std::string& Mode, const std::string& EventName) {
-  (void)kClockInstalled;
   if (!FEventRecs || !FRowOrders) return;
   EventsList().deleteAllRows();
   if (Mode == kInit) {

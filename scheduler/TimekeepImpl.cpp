@@ -18,13 +18,6 @@ using namespace timekeep2;
 
 namespace {
 
-// Unit initialization: the library's string table serves the run-time
-// library's messages from the moment the library is loaded.
-const bool kStringsInstalled = [] {
-  timekeep_resources::InstallRuntimeStrings();
-  return true;
-}();
-
 com::Variant text(const std::string& value) { return com::Variant::fromString(value); }
 
 }  // namespace
@@ -48,7 +41,6 @@ const com::ClassRegistration& TTimekeep2X::registration() {
 }
 
 HRESULT TTimekeep2X::CreateObject(const IID& iid, void** object) {
-  (void)kStringsInstalled;
   return createInstance(iid, object);
 }
 
