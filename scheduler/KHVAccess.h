@@ -4,16 +4,17 @@
 // by ".Events", or "Events" when Root is empty), named by the event's name;
 // each field is one tag of that node. The unit keeps one selection for the
 // whole library: the Keyhive control that reads and writes go to and the
-// event node path (the prefix). Each reader and writer builds the tag path
-// prefix + "." + tag name and makes exactly one call of the control's
-// dispatch interface, by DISPID. Readers give the read default ("ERROR" for
-// texts, -1 for integers, false for booleans) when the tag is missing, its
-// text does not convert, or the call fails; writers do not look at the
-// control's answer.
+// event node path (the prefix). Each reader and writer of one tag builds the
+// tag path prefix + "." + tag name and makes exactly one call of the
+// control's dispatch interface, by DISPID. Readers give the read default
+// ("ERROR" for texts, -1 for integers, false for booleans) when the tag is
+// missing, its text does not convert, or the call fails; writers do not look
+// at the control's answer.
 //
 // ReadDate and WriteDate convert between the "Day", "Month" and "Year" tags
-// and a date in the user's short date format; their conversion errors
-// (rtl::ConversionError) go to the caller.
+// and a date in the user's short date format, with one call per tag (three:
+// ReadDate reads "Day", "Month", "Year"; WriteDate writes "Year", "Month",
+// "Day"); their conversion errors (rtl::ConversionError) go to the caller.
 //
 // The selected control is not owned: an owner that goes calls
 // ReleaseTagManager, after which reads give their defaults and writes go

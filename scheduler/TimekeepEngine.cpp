@@ -9,29 +9,16 @@
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/errors.h"
 #include "platform/rtl/text_conversion.h"
-#include "platform/ui/clock.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/scoped_flag.h"
 #include "scheduler/EventSchedule.h"
+#include "scheduler/FormNames.h"
 #include "scheduler/KHVAccess.h"
 #include "scheduler/TimekeepImpl.h"
 
 using namespace timekeep2;
 
 namespace {
-
-// The run-time library reads "now" from the platform clock, so that a test
-// clock governs the engine's due times and the date conversions alike.
-rtl::DateTime platformNow() {
-  const ui::LocalDateTime t = ui::localNow();
-  return rtl::combineDateAndTime(rtl::encodeDate(t.year, t.month, t.day),
-                                 rtl::encodeTime(t.hour, t.minute, t.second, t.millisecond));
-}
-
-const bool kClockInstalled = [] {
-  rtl::installClock(&platformNow);
-  return true;
-}();
 
 // A due time that never comes: given to a record whose next due time cannot
 // be computed (it would leave the calendar).
@@ -82,7 +69,7 @@ class TTimekeep2X::WalkScope {
 };
 
 ui::ListView& TTimekeep2X::EventsList() const {
-  auto* list = requireForm().componentAs<ui::ListView>("EventsListView");
+  auto* list = requireForm().componentAs<ui::ListView>(form_names::kEventsList);
   if (!list) throw std::logic_error("The form has no EventsListView.");
   return *list;
 }
@@ -114,7 +101,6 @@ void TTimekeep2X::DiscardRecordsNamed(const std::string& EventName) {
 // --- Reload.
 
 void TTimekeep2X::RefreshEvents(ReloadMode Mode, const std::string& EventName) {
-  (void)kClockInstalled;
   if (!FEventRecs || !FRowOrders) return;
   EventsList().deleteAllRows();
   if (Mode == ReloadMode::Init) {

@@ -1,28 +1,31 @@
 // The form resource of TTimekeep2X: a 644 by 220 pixel form in the button
 // face colour with the Tahoma font of height -11, the event list, the seven
 // side buttons and the pop-up menu, with the handlers of their events by
-// name. The hidden Keyhive control and the two timers are made by the
-// control itself (TTimekeep2X::CreateComponents).
+// name (the names and places are in FormNames.h). The hidden Keyhive control
+// and the two timers are made by the control itself
+// (TTimekeep2X::CreateComponents).
+#include <string_view>
+
 #include "platform/ui/list_view.h"
+#include "scheduler/FormNames.h"
 #include "scheduler/TimekeepResources.h"
 
 namespace timekeep_resources {
 namespace {
 
-ui::ComponentDescription button(const char* name, const char* caption, int left, int top, int width, int tabOrder,
-                                const char* onClick) {
+ui::ComponentDescription button(const form_names::SideButton& place, int tabOrder) {
   ui::ComponentDescription c;
-  c.name = name;
+  c.name = place.name;
   c.kind = ui::ComponentKind::Button;
-  c.text = caption;
-  c.left = left;
-  c.top = top;
-  c.width = width;
+  c.text = place.caption;
+  c.left = place.left;
+  c.top = place.top;
+  c.width = place.width;
   c.height = 22;
   c.anchors = ui::kAnchorTop | ui::kAnchorRight;
   c.tabOrder = tabOrder;
   c.enabled = false;
-  c.events = {{"OnClick", onClick}};
+  c.events = {{"OnClick", place.onClick}};
   return c;
 }
 
@@ -47,7 +50,7 @@ control::ActiveFormResource Timekeep2XForm() {
   form.font.pixelHeight = 11;
 
   ui::ComponentDescription list;
-  list.name = "EventsListView";
+  list.name = form_names::kEventsList;
   list.kind = ui::ComponentKind::ListView;
   list.left = 0;
   list.top = 0;
@@ -57,30 +60,29 @@ control::ActiveFormResource Timekeep2XForm() {
   list.tabOrder = 0;
   list.columns = {{"Name", 184}, {"Frequency", 183}, {"Scheduled", 183}};
   list.checkBoxes = true;
-  list.events = {{"OnSelectItem", "EventsListViewSelectItem"},
-                 {"OnEnter", "EventsListViewEnter"},
-                 {"OnClick", "EventsListViewClick"},
-                 {"OnDblClick", "EventsListViewDblClick"},
-                 {"OnResize", "EventsListViewResize"}};
+  list.events = {{"OnSelectItem", form_names::kEventsSelectItem},
+                 {"OnEnter", form_names::kEventsEnter},
+                 {"OnClick", form_names::kEventsClick},
+                 {"OnDblClick", form_names::kEventsDblClick},
+                 {"OnResize", form_names::kEventsResize}};
   form.components.push_back(list);
 
-  ui::ComponentDescription close = button("btnClose", "Close", 564, 0, 70, 1, "btnCloseClick");
-  close.visible = false;
-  close.enabled = true;
-  close.isCancel = true;
-  close.modalResult = ui::mrCancel;
-  form.components.push_back(close);
-  form.components.push_back(button("btnAdd", "Add", 564, 26, 70, 2, "btnAddClick"));
-  form.components.push_back(button("btnEdit", "Edit", 564, 52, 70, 3, "btnEditClick"));
-  form.components.push_back(button("btnDelete", "Delete", 564, 78, 70, 4, "btnDeleteClick"));
-  form.components.push_back(button("btnUp", "Up", 564, 104, 34, 5, "btnUpClick"));
-  form.components.push_back(button("btnDown", "Down", 601, 104, 34, 6, "btnDownClick"));
-  form.components.push_back(button("btnExecute", "Execute", 564, 156, 70, 7, "btnExecuteClick"));
+  // Close is the Cancel button, shown only through CloseButton; the others
+  // wait, disabled, for an IniFile and a selection.
+  int tabOrder = 1;
+  for (const form_names::SideButton& place : form_names::kSideButtons) {
+    ui::ComponentDescription c = button(place, tabOrder++);
+    if (place.name == std::string_view(form_names::kClose)) {
+      c.visible = false;
+      c.enabled = true;
+      c.isCancel = true;
+      c.modalResult = ui::mrCancel;
+    }
+    form.components.push_back(c);
+  }
 
-  form.popupMenu = {{"PopUpAdd", "Add", false, "btnAddClick"},
-                    {"PopUpEdit", "Edit", false, "btnEditClick"},
-                    {"PopUpDelete", "Delete", false, "btnDeleteClick"},
-                    {"PopUpExecute", "Execute", false, "btnExecuteClick"}};
+  for (const form_names::MenuItem& item : form_names::kMenuItems)
+    form.popupMenu.push_back({item.name, item.caption, false, item.onClick});
   return resource;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/control/persist_stream.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/notify_records.h"
+#include "scheduler/FormNames.h"
 #include "scheduler/KHVAccess.h"
 #include "scheduler/TimekeepResources.h"
 #include "scheduler/TimekeepXAbout.h"
@@ -16,13 +17,6 @@
 using namespace timekeep2;
 
 namespace {
-
-// Unit initialization: the library's string table serves the run-time
-// library's messages from the moment the library is loaded.
-const bool kStringsInstalled = [] {
-  timekeep_resources::InstallRuntimeStrings();
-  return true;
-}();
 
 com::Variant text(const std::string& value) { return com::Variant::fromString(value); }
 
@@ -47,7 +41,6 @@ const com::ClassRegistration& TTimekeep2X::registration() {
 }
 
 HRESULT TTimekeep2X::CreateObject(const IID& iid, void** object) {
-  (void)kStringsInstalled;
   return createInstance(iid, object);
 }
 
@@ -95,29 +88,32 @@ const com::DispatchTable<TTimekeep2X>& TTimekeep2X::dispatchTable() {
 control::ActiveFormResource TTimekeep2X::FormResource() const { return timekeep_resources::Timekeep2XForm(); }
 
 void TTimekeep2X::BindHandlers(control::ActiveForm& form) {
-  form.bindHandler("btnCloseClick", [this](const ui::FormEvent&) { FireCloseButtonClick(); });
-  form.bindHandler("EventsListViewResize", [this](const ui::FormEvent&) { EventsListViewResized(); });
+  namespace names = form_names;
+  form.bindHandler(names::kCloseClick, [this](const ui::FormEvent&) { FireCloseButtonClick(); });
+  form.bindHandler(names::kEventsResize, [this](const ui::FormEvent&) { EventsListViewResized(); });
   // The user's commands: a failure is shown in an error box.
   auto command = [this](auto body) {
     return [this, body](const ui::FormEvent& event) { RunCommand([&] { body(event); }); };
   };
   // The button opens the dialog left of the pointer, the menu under it.
-  form.bindHandler("btnAddClick",
-                   command([this](const ui::FormEvent& e) { AddEventDialog(e.sender == "btnAdd" ? 550 : 200); }));
-  form.bindHandler("btnEditClick",
-                   command([this](const ui::FormEvent& e) { EditEventDialog(e.sender == "btnEdit" ? 550 : 200); }));
-  form.bindHandler("btnDeleteClick", command([this](const ui::FormEvent&) { btnDeleteClick(); }));
-  form.bindHandler("btnUpClick", command([this](const ui::FormEvent&) { MoveSelectedEvent(true); }));
-  form.bindHandler("btnDownClick", command([this](const ui::FormEvent&) { MoveSelectedEvent(false); }));
-  form.bindHandler("btnExecuteClick", command([this](const ui::FormEvent&) { btnExecuteClick(); }));
-  form.bindHandler("EventsListViewSelectItem", command([this](const ui::FormEvent& e) {
+  form.bindHandler(names::kAddClick, command([this](const ui::FormEvent& e) {
+                     AddEventDialog(e.sender == names::kAdd ? 550 : 200);
+                   }));
+  form.bindHandler(names::kEditClick, command([this](const ui::FormEvent& e) {
+                     EditEventDialog(e.sender == names::kEdit ? 550 : 200);
+                   }));
+  form.bindHandler(names::kDeleteClick, command([this](const ui::FormEvent&) { btnDeleteClick(); }));
+  form.bindHandler(names::kUpClick, command([this](const ui::FormEvent&) { MoveSelectedEvent(true); }));
+  form.bindHandler(names::kDownClick, command([this](const ui::FormEvent&) { MoveSelectedEvent(false); }));
+  form.bindHandler(names::kExecuteClick, command([this](const ui::FormEvent&) { btnExecuteClick(); }));
+  form.bindHandler(names::kEventsSelectItem, command([this](const ui::FormEvent& e) {
                      const auto* change = e.notify ? ui::notifyAs<ui::ListViewNotify>(*e.notify) : nullptr;
                      if (change) EventsListViewSelectItem(change->iItem, (change->uNewState & LVIS_SELECTED) != 0);
                    }));
-  form.bindHandler("EventsListViewEnter", command([this](const ui::FormEvent&) { EventsListViewEnter(); }));
+  form.bindHandler(names::kEventsEnter, command([this](const ui::FormEvent&) { EventsListViewEnter(); }));
   // A double click makes the same pass as a click; it opens no editor.
-  form.bindHandler("EventsListViewClick", command([this](const ui::FormEvent&) { EventsListViewClick(); }));
-  form.bindHandler("EventsListViewDblClick", command([this](const ui::FormEvent&) { EventsListViewClick(); }));
+  form.bindHandler(names::kEventsClick, command([this](const ui::FormEvent&) { EventsListViewClick(); }));
+  form.bindHandler(names::kEventsDblClick, command([this](const ui::FormEvent&) { EventsListViewClick(); }));
 }
 
 void TTimekeep2X::CreateComponents() {

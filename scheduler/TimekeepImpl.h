@@ -91,7 +91,9 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   // Defines no property page.
   void DefinePropertyPages(const std::function<void(const CLSID&)>& define) const;
 
-  // --- ITimekeep2X beyond the standard form members.
+  // --- ITimekeep2X beyond the standard form members: AboutBox
+  // (TimekeepImpl.cpp), the properties (TimekeepProperties.cpp) and the
+  // event members (TimekeepMembers.cpp, TimekeepFlagMembers.cpp).
   HRESULT AboutBox() override;
   HRESULT get_IniFile(BSTR* Value) override;
   HRESULT put_IniFile(BSTR Value) override;
@@ -147,7 +149,8 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   [[nodiscard]] com::OleFont& GetEventListFont();
   // Copies the attributes of a font object into the list's font.
   void SetEventListFont(IDispatch* Value);
-  // The number of event nodes; 0 after OnError 0 when no IniFile is set.
+  // The number of event nodes; 0 after OnError 0 when no IniFile is set
+  // (TimekeepFlagMembers.cpp).
   [[nodiscard]] LONG GetNoOfEvents();
   [[nodiscard]] bool GetCloseButton() const;
   void SetCloseButton(bool Value);
@@ -171,10 +174,12 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
     errReadOnly = 6,
     errPeriodConfigOnly = 7,
   };
-  // Raises OnError with the id's text from the string table.
+  // Raises OnError with the id's text from the string table
+  // (TimekeepMemberFrame.cpp).
   void RaiseError(ErrorId Id, const std::string& EventName);
 
-  // --- Event raisers: each does nothing while no sink is connected.
+  // --- Event raisers (TimekeepImpl.cpp): each does nothing while no sink
+  // is connected.
   void FireActivate();
   void FireClick();
   void FireCreate();
@@ -205,6 +210,7 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   [[nodiscard]] const ui::Timer* msTimer() const { return MsTimer.get(); }
 
  protected:
+  // Creation (TimekeepImpl.cpp; the resource's data in TimekeepForm.cpp).
   [[nodiscard]] control::ActiveFormResource FormResource() const override;
   void BindHandlers(control::ActiveForm& form) override;
   void CreateComponents() override;
@@ -252,7 +258,8 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   // Writes "Order" and "Enabled" of every listed event from the list rows
   // (TimekeepListOrder.cpp).
   void SaveListOrder();
-  // Disables Edit, Delete, Up, Down, Execute and their menu items.
+  // Disables Edit, Delete, Up, Down, Execute and their menu items
+  // (TimekeepListOrder.cpp).
   void DisableSelectionButtons();
 
   // --- The event list's selection, focus and check boxes
@@ -303,8 +310,9 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   friend struct TimekeepMembersAccess;  // the members' tests
   friend struct TimekeepCommandsAccess;  // the list commands' tests
   [[nodiscard]] ui::ListView& EventsList() const;
-  // A discarded record is freed at once, or kept until the outermost walk
-  // ends when one is running.
+  // The event list (above) and the records' discarding are the engine's
+  // (TimekeepEngine.cpp). A discarded record is freed at once, or kept until
+  // the outermost walk ends when one is running.
   void DiscardRecord(std::unique_ptr<EventRec> record);
   void DiscardAllRecords();
   // Discards every record with this name (exact).
@@ -315,7 +323,7 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   [[nodiscard]] std::size_t NextUnvisited(std::size_t From, std::uint64_t EventRec::*Walk,
                                           std::uint64_t Serial) const;
   [[nodiscard]] bool IsRecordDiscarded(const EventRec* record) const;
-  // Throws the Keyhive control's failure after a call of it.
+  // Throws the Keyhive control's failure after a call of it (TimekeepImpl.cpp).
   void checkKeyhive(const char* what);
 
   // --- The member frame shared by the event members (TimekeepMemberFrame.cpp).

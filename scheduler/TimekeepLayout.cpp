@@ -4,21 +4,10 @@
 #include <stdexcept>
 
 #include "platform/ui/list_view.h"
+#include "scheduler/FormNames.h"
 #include "scheduler/TimekeepImpl.h"
 
 namespace {
-
-// The side buttons' tops with the Close button shown and hidden; the rows
-// are 26 pixels apart, and Execute stands one empty row below Up and Down.
-struct ButtonTops {
-  const char* name;
-  int withClose;
-  int withoutClose;
-};
-constexpr ButtonTops kButtonTops[] = {
-    {"btnClose", 0, 0},     {"btnAdd", 26, 0},   {"btnEdit", 52, 26},      {"btnDelete", 78, 52},
-    {"btnUp", 104, 78},     {"btnDown", 104, 78}, {"btnExecute", 156, 130},
-};
 
 // The room the side buttons take at the form's right edge.
 constexpr int kButtonsRoom = 85;
@@ -32,9 +21,9 @@ ui::Control& TTimekeep2X::SideButton(const char* name) const {
 }
 
 void TTimekeep2X::ArrangeButtons(bool CloseShown) {
-  for (const ButtonTops& row : kButtonTops) {
-    ui::Control& button = SideButton(row.name);
-    button.move(button.x(), CloseShown ? row.withClose : row.withoutClose);
+  for (const form_names::SideButton& place : form_names::kSideButtons) {
+    ui::Control& button = SideButton(place.name);
+    button.move(button.x(), CloseShown ? place.top : place.topWithoutClose);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/rtl/text_conversion.h"
 #include "platform/ui/list_view.h"
+#include "scheduler/FormNames.h"
 #include "scheduler/KHVAccess.h"
 #include "scheduler/TimekeepImpl.h"
 
@@ -51,7 +52,10 @@ void TTimekeep2X::SaveListOrder() {
 
 void TTimekeep2X::DisableSelectionButtons() {
   control::ActiveForm& form = requireForm();
-  for (const char* name : {"btnEdit", "btnDelete", "btnUp", "btnDown", "btnExecute"})
-    if (ui::Control* button = form.component(name)) button->setEnabled(false);
-  for (const char* name : {"PopUpDelete", "PopUpEdit", "PopUpExecute"}) (void)form.setMenuItemEnabled(name, false);
+  for (const form_names::SideButton& place : form_names::kSideButtons) {
+    if (!place.needsSelection) continue;
+    if (ui::Control* button = form.component(place.name)) button->setEnabled(false);
+  }
+  for (const form_names::MenuItem& item : form_names::kMenuItems)
+    if (item.needsSelection) (void)form.setMenuItemEnabled(item.name, false);
 }

@@ -1,13 +1,12 @@
 // The eight properties of TTimekeep2X: the interface members, the accessors
 // of the published properties and the scheduler's stored properties in the
 // form stream.
-#include <array>
-
 #include "interfaces/timekeep2/timekeep2_dispids.h"
 #include "platform/com/error_info.h"
 #include "platform/com/type_library.h"
 #include "platform/control/active_form/ole_color.h"
 #include "platform/ui/list_view.h"
+#include "scheduler/FormNames.h"
 #include "scheduler/TimekeepImpl.h"
 
 using namespace timekeep2;
@@ -15,10 +14,6 @@ using namespace timekeep2;
 namespace {
 
 VARIANT_BOOL automationBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
-
-// The buttons that VisibleButtons shows and hides (Close is not one).
-constexpr std::array<const char*, 6> kListButtons = {"btnAdd", "btnEdit", "btnDelete",
-                                                     "btnUp",  "btnDown", "btnExecute"};
 
 // The stored properties and the kind of value each holds.
 struct StoredProperty {
@@ -51,10 +46,10 @@ void TTimekeep2X::SetIniFile(const std::string& Value) {
   Keyhive.SetIniFile(Value);
   checkKeyhive("setting IniFile");
   control::ActiveForm& form = requireForm();
-  ui::Control& add = SideButton("btnAdd");
+  ui::Control& add = SideButton(form_names::kAdd);
   add.setEnabled(!Value.empty());
   if (!Value.empty() && GetVisibleButtons()) form.setActiveControl(&add);
-  form.setMenuItemEnabled("PopUpAdd", !Value.empty());
+  form.setMenuItemEnabled(form_names::kMenuAdd, !Value.empty());
   RefreshEvents(ReloadMode::Init, {});
   ApplyWidthRule(GetVisibleButtons());
   SetVisibleButtons(GetVisibleButtons());
@@ -73,10 +68,12 @@ void TTimekeep2X::SetRoot(const std::string& Value) {
   RefreshEvents(ReloadMode::Init, {});
 }
 
-bool TTimekeep2X::GetVisibleButtons() const { return !SideButton("btnAdd").isHidden(); }
+bool TTimekeep2X::GetVisibleButtons() const { return !SideButton(form_names::kAdd).isHidden(); }
 
 void TTimekeep2X::SetVisibleButtons(bool Value) {
-  for (const char* name : kListButtons) SideButton(name).setVisible(Value);
+  // Close is not one of them.
+  for (const form_names::SideButton& place : form_names::kSideButtons)
+    if (place.listButton) SideButton(place.name).setVisible(Value);
   ApplyWidthRule(Value);
   ArrangeButtons(GetCloseButton());
   FitColumns();
@@ -109,10 +106,10 @@ void TTimekeep2X::SetEventListFont(IDispatch* Value) {
   FEventListFont.set(attributes);
 }
 
-bool TTimekeep2X::GetCloseButton() const { return !SideButton("btnClose").isHidden(); }
+bool TTimekeep2X::GetCloseButton() const { return !SideButton(form_names::kClose).isHidden(); }
 
 void TTimekeep2X::SetCloseButton(bool Value) {
-  SideButton("btnClose").setVisible(Value);
+  SideButton(form_names::kClose).setVisible(Value);
   ArrangeButtons(Value);
 }
 

@@ -30,7 +30,8 @@ inline constexpr UINT IDS_CAPTION_ALREADY_EXISTS = 65307;
 [[nodiscard]] std::string LoadText(UINT id);
 
 // Makes the table the run-time library's string table (its messages are
-// looked up there from now on).
+// looked up there from now on); the library does so when it starts
+// (Tmkp_2.cpp).
 void InstallRuntimeStrings();
 
 // The form resource of TTimekeep2X.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/list_view.h"
+#include "scheduler/FormNames.h"
 #include "scheduler/KHVAccess.h"
 #include "scheduler/TimekeepImpl.h"
 
@@ -25,15 +26,16 @@ void TTimekeep2X::EventsListViewSelectItem(int Row, bool Selected) {
   }
   UpdateUpDownButtons(FSelectedIndex);
   control::ActiveForm& form = requireForm();
-  SideButton("btnExecute").setEnabled(true);
+  SideButton(form_names::kExecute).setEnabled(true);
   const bool deletable = !IsProtectedRow(FSelectedIndex);
-  SideButton("btnDelete").setEnabled(deletable);
-  (void)form.setMenuItemEnabled("PopUpDelete", deletable);
-  SideButton("btnEdit").setEnabled(true);
-  ui::Control& add = SideButton("btnAdd");
+  SideButton(form_names::kDelete).setEnabled(deletable);
+  (void)form.setMenuItemEnabled(form_names::kMenuDelete, deletable);
+  SideButton(form_names::kEdit).setEnabled(true);
+  ui::Control& add = SideButton(form_names::kAdd);
   add.setEnabled(true);
   if (GetVisibleButtons()) form.setActiveControl(&add);
-  for (const char* item : {"PopUpAdd", "PopUpEdit", "PopUpExecute"}) (void)form.setMenuItemEnabled(item, true);
+  for (const char* item : {form_names::kMenuAdd, form_names::kMenuEdit, form_names::kMenuExecute})
+    (void)form.setMenuItemEnabled(item, true);
 }
 
 void TTimekeep2X::EventsListViewEnter() {
@@ -44,12 +46,13 @@ void TTimekeep2X::EventsListViewEnter() {
   }
   UpdateUpDownButtons(row);
   control::ActiveForm& form = requireForm();
-  SideButton("btnEdit").setEnabled(true);
+  SideButton(form_names::kEdit).setEnabled(true);
   const bool deletable = !IsProtectedRow(FSelectedIndex);
-  SideButton("btnDelete").setEnabled(deletable);
-  (void)form.setMenuItemEnabled("PopUpDelete", deletable);
-  SideButton("btnExecute").setEnabled(true);
-  for (const char* item : {"PopUpAdd", "PopUpEdit", "PopUpExecute"}) (void)form.setMenuItemEnabled(item, true);
+  SideButton(form_names::kDelete).setEnabled(deletable);
+  (void)form.setMenuItemEnabled(form_names::kMenuDelete, deletable);
+  SideButton(form_names::kExecute).setEnabled(true);
+  for (const char* item : {form_names::kMenuAdd, form_names::kMenuEdit, form_names::kMenuExecute})
+    (void)form.setMenuItemEnabled(item, true);
 }
 
 void TTimekeep2X::UpdateUpDownButtons(LONG Index) {
@@ -63,8 +66,8 @@ void TTimekeep2X::UpdateUpDownButtons(LONG Index) {
   } else if (Index == rows - 1) {
     down = false;
   }
-  SideButton("btnUp").setEnabled(up);
-  SideButton("btnDown").setEnabled(down);
+  SideButton(form_names::kUp).setEnabled(up);
+  SideButton(form_names::kDown).setEnabled(down);
 }
 
 bool TTimekeep2X::IsProtectedRow(LONG Index) {

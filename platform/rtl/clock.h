@@ -1,7 +1,8 @@
 // The local clock as the run-time library sees it: now, today and the time of
 // day in the automation date form. "Now" comes from one replaceable clock
 // function, so the platform's clock (or a test's) can stand in for the
-// system's; with none installed the system's local time is used.
+// system's: ui::Application installs the platform's when a program starts;
+// with none installed the system's local time is used.
 #pragma once
 
 #include <functional>

@@ -1,5 +1,8 @@
 #include "platform/ui/application.h"
 
+#include "platform/rtl/clock.h"
+#include "platform/rtl/date_time.h"
+#include "platform/ui/clock.h"
 #include "platform/ui/font_substitution.h"
 
 #include <cerrno>
@@ -40,6 +43,13 @@ void prepareEnvironment() {
   }
 }
 
+// The run-time library's "now", read from the platform clock.
+rtl::DateTime platformNow() {
+  const LocalDateTime t = localNow();
+  return rtl::combineDateAndTime(rtl::encodeDate(t.year, t.month, t.day),
+                                 rtl::encodeTime(t.hour, t.minute, t.second, t.millisecond));
+}
+
 }  // namespace
 
 Application::Application() { start(defaultArgc_, defaultArgv_); }
@@ -52,6 +62,9 @@ void Application::start(int& argc, char** argv) {
     owned_ = std::make_unique<QApplication>(argc, argv);
   }
   installFontSubstitutions();
+  // From here on the run-time library reads the platform clock, so a test
+  // clock governs its dates as well.
+  rtl::installClock(&platformNow);
   if (!g_current) g_current = this;
 }
 

@@ -1,6 +1,9 @@
 // The platform clock: the local date and time now and a monotonic tick count.
-// Everything in the system that reads the time reads it here, so a test can
-// install a TestClock and set or advance the time by hand.
+// The local date and time of the system are read here: the run-time
+// library's now() (which ui::Application points here when a program starts)
+// and the time stamps of the log pane, so a test can install a TestClock and
+// set or advance the time by hand. Qt's timers and the profile layer's file
+// times and lock patience run on the system's own clocks.
 //
 // The clock in force is a process-wide setting for the UI thread; a
 // ClockOverride installs one for its lifetime.

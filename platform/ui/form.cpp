@@ -136,7 +136,10 @@ bool Form::create(const FormDescription& description, QWidget* parent) {
     if (entry.isCancel) setCancelId(nextId);
     addControl(control);
     Component component{control, {}, entry.modalResult};
-    for (const auto& [event, handler] : entry.events) component.events[event] = handler;
+    for (const auto& [event, handler] : entry.events) {
+      component.events[event] = handler;
+      handlerUses_.push_back({handler, entry.name, event});
+    }
     control->setNotifyResize(component.events.count("OnResize") != 0);
     components_[entry.name] = std::move(component);
     names_[nextId] = entry.name;
@@ -164,11 +167,21 @@ bool Form::create(const FormDescription& description, QWidget* parent) {
   for (const MenuItemDescription& item : description.popupMenu) {
     menu_.addItem(menuId, item.caption, item.enabled, item.name);
     menuHandlers_[menuId] = item.onClick;
+    handlerUses_.push_back({item.onClick, item.name, "OnClick"});
     ++menuId;
   }
+  handlerUses_.push_back({description.onCreate, description.name, "OnCreate"});
 
   if (!description.onCreate.empty()) fire(description.name, nullptr, description.onCreate, nullptr);
   return true;
+}
+
+std::vector<std::string> Form::unboundHandlers() const {
+  std::vector<std::string> missing;
+  for (const HandlerUse& use : handlerUses_)
+    if (!use.handler.empty() && handlers_.find(use.handler) == handlers_.end())
+      missing.push_back(use.handler + " (" + use.sender + " " + use.event + ")");
+  return missing;
 }
 
 Control* Form::component(std::string_view name) const {

@@ -4,7 +4,8 @@
 // controls as the templates.
 //
 // A component's events run the handler bound to the name the description
-// gives (setHandler): OnClick (buttons, check boxes, list and tree clicks,
+// gives (setHandler); a name that nothing bound runs nothing, and
+// unboundHandlers() lists such names for the tests of each form: OnClick (buttons, check boxes, list and tree clicks,
 // menu items), OnChange (edits, combo boxes, pickers, a tree's selection),
 // OnDblClick, OnSelectItem (a list row selected or deselected), OnEnter and
 // OnExit (focus), OnKeyDown, OnResize; the form's OnCreate runs at the end
@@ -118,6 +119,10 @@ class Form : public Dialog {
 
   // Binds a handler name; set them before create() for OnCreate to run.
   void setHandler(std::string name, Handler handler);
+  // The handlers the built form names (its components' events, its pop-up
+  // menu items and OnCreate) that are not bound now, each as
+  // "handler (sender event)", in the order the description names them.
+  [[nodiscard]] std::vector<std::string> unboundHandlers() const;
 
   // Builds the form: a child of parent at (0, 0), or a top-level window
   // when parent is null. False when built already or a component names a
@@ -175,6 +180,13 @@ class Form : public Dialog {
   std::map<std::string, Component, std::less<>> components_;
   std::map<int, std::string> names_;
   std::map<int, std::string> menuHandlers_;
+  // Every handler name the description gives, with who names it for what.
+  struct HandlerUse {
+    std::string handler;
+    std::string sender;
+    std::string event;
+  };
+  std::vector<HandlerUse> handlerUses_;
   PopupMenu menu_;
   QPointer<Control> active_;
   int modalResult_ = mrNone;

@@ -233,6 +233,7 @@ TEST(FrameAbout, DesignOfANewFrame) {
   EXPECT_EQ(frame.ProgramName(), realPath("/proc/self/exe"));
   EXPECT_EQ(captionsOf(frame), (Captions{frame.ProgramName(), "", "", "", "", res::kAboutWebAddress}));
   EXPECT_EQ(frame.size(), QSize(260, 192));
+  EXPECT_EQ(frame.unboundHandlers(), std::vector<std::string>{});
   EXPECT_EQ(frame.ImageLogo->geometry(), QRect(8, 8, 200, 70));
   EXPECT_EQ(frame.ImageLogo->label()->pixmap().size(), QSize(200, 70));
   struct Place {
@@ -312,6 +313,7 @@ TEST(TimekeepXAbout, FormLayout) {
   EXPECT_EQ(about.FrameAbout1->parentWidget(), &about);
   EXPECT_EQ(about.FrameAbout1->geometry(), QRect(8, 8, 257, 192));
   EXPECT_EQ(about.firstTabStop(), about.OkBtn);
+  EXPECT_EQ(about.unboundHandlers(), std::vector<std::string>{});
   const QScreen* screen = QGuiApplication::primaryScreen();
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(about.geometry().center(), screen->availableGeometry().center());

@@ -112,6 +112,7 @@ TEST_F(AddEditTest, FormComponentsSitWhereTheResourcePutsThem) {
   auto d = dialog();
   EXPECT_EQ(d->size(), QSize(500, 243));
   EXPECT_EQ(d->windowTitle(), "AddEdit");
+  EXPECT_EQ(d->unboundHandlers(), std::vector<std::string>{});
   const struct {
     const char* name;
     QRect geometry;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/rtl/regional_settings.h"
+#include "platform/ui/application.h"
 #include "platform/ui/clock.h"
 #include "scheduler/TimekeepImpl.h"
 #include "scheduler/tests/scheduler_test_support.h"
@@ -87,6 +88,9 @@ class EngineTest : public ::testing::Test {
   // The last record with this name; fails the test when there is none.
   [[nodiscard]] const EventRec& record(const std::string& name);
 
+  // The application object of the host, which makes the run-time library
+  // read the platform clock, as in a program.
+  ui::Application application_;
   ui::TestClock clock_;
   ui::ClockOverride clockOverride_{clock_};
   rtl::ScopedRegionalSettings settings_;

@@ -15,6 +15,7 @@
 #include "platform/com/object.h"
 #include "platform/com/variant.h"
 #include "platform/rtl/regional_settings.h"
+#include "platform/ui/application.h"
 #include "platform/ui/clock.h"
 #include "scheduler/TimekeepImpl.h"
 #include "scheduler/tests/scheduler_test_support.h"
@@ -117,6 +118,9 @@ class MemberTest : public ::testing::Test {
   void clearLog() { sink_->log.clear(); }
   [[nodiscard]] const std::vector<std::string>& log() const { return sink_->log; }
 
+  // The application object of the host, which makes the run-time library
+  // read the platform clock, as in a program.
+  ui::Application application_;
   ui::TestClock clock_;
   ui::ClockOverride clockOverride_{clock_};
   rtl::ScopedRegionalSettings settings_;

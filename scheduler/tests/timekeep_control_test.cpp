@@ -19,7 +19,6 @@
 #include "platform/com/stream.h"
 #include "platform/com/tests/dispatch_call.h"
 #include "platform/control/active_form/property_notify.h"
-#include "platform/rtl/messages.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/modal_loop.h"
 #include "scheduler/TimekeepImpl.h"
@@ -60,6 +59,12 @@ TEST(Timekeep2X, DispatchTableBindsEveryMember) {
   EXPECT_EQ(TTimekeep2X::dispatchTable().problems(), std::vector<std::string>{});
   EXPECT_EQ(TTimekeep2X::dispatchTable().unboundMembers(), std::vector<std::string>{});
   EXPECT_EQ(TTimekeep2X::dispatchTable().errorSource(), "Timekeep2.Timekeep2X");
+}
+
+TEST(Timekeep2X, FormBindsEveryHandlerItNames) {
+  auto control = newControl();
+  ASSERT_TRUE(control && control->form());
+  EXPECT_EQ(control->form()->unboundHandlers(), std::vector<std::string>{});
 }
 
 // A value put through a slot reads back by DISPID, and the other way round:
@@ -642,8 +647,7 @@ TEST(Timekeep2X, ReleaseRaisesOnDestroy) {
   EXPECT_EQ(sink->log, std::vector<std::string>{"OnDestroy()"});
 }
 
-TEST(TimekeepResources, StringTableAndRuntimeMessages) {
-  (void)newControl();  // the library's unit initialization has run
+TEST(TimekeepResources, StringTable) {
   EXPECT_STREQ(timekeep_resources::LoadString(65302), "No .ini file is defined");
   EXPECT_STREQ(timekeep_resources::LoadString(65309), "\".\" in EventName is not allowed");
   EXPECT_STREQ(timekeep_resources::LoadString(65327), "Monday");
@@ -652,9 +656,6 @@ TEST(TimekeepResources, StringTableAndRuntimeMessages) {
   EXPECT_EQ(timekeep_resources::LoadString(65328), nullptr) << "the test program's, not ours";
   const QImage bitmap(timekeep_resources::ToolboxBitmapXpm());
   EXPECT_EQ(bitmap.size(), QSize(16, 15));
-  // The run-time library looks its messages up in this table.
-  EXPECT_EQ(rtl::loadString(65302), "No .ini file is defined");
-  EXPECT_EQ(rtl::loadString(rtl::MessageId::invalidDate), "'%s' is not a valid date");
 }
 
 }  // namespace

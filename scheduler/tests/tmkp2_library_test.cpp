@@ -17,6 +17,7 @@
 #include "platform/com/object_creation.h"
 #include "platform/com/registry.h"
 #include "platform/control/in_place_control.h"
+#include "platform/rtl/messages.h"
 #include "scheduler/VersionInfo.h"
 #include "scheduler/tests/scheduler_test_support.h"
 
@@ -132,6 +133,15 @@ TEST_F(Tmkp2Library, CreatedByProgIdAndCalledEarlyAndLateBound) {
   EXPECT_EQ(scheduler_test::connect(control.get(), first.get(), cookie), S_OK);
   EXPECT_EQ(scheduler_test::connect(control.get(), second.get(), refused), CONNECT_E_ADVISELIMIT);
   EXPECT_EQ(scheduler_test::disconnect(control.get(), cookie), S_OK);
+}
+
+// Once the library has started, the run-time library looks its messages up
+// in the library's string table, which also holds the scheduler's own texts.
+TEST_F(Tmkp2Library, ServesTheRunTimeMessagesOnceStarted) {
+  com::ComPtr<ITimekeep2X> control;
+  ASSERT_EQ(com::createObject("Timekeep2.Timekeep2X", control), S_OK);
+  EXPECT_EQ(rtl::loadString(65302), "No .ini file is defined");
+  EXPECT_EQ(rtl::loadString(rtl::MessageId::invalidDate), "'%s' is not a valid date");
 }
 
 TEST_F(Tmkp2Library, WithoutTheKeyhiveLibraryNoControlIsMade) {

@@ -6,6 +6,9 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QImage>
@@ -88,6 +91,9 @@ TEST_F(MainFormTest, StartUpMakesEveryFormAndFormCreateSetsUpTheControls) {
                              static_cast<const void*>(frmAddDlg), static_cast<const void*>(frmDelete),
                              static_cast<const void*>(frmSetEnable), static_cast<const void*>(frmCaptionDlg)})
     EXPECT_NE(dialog, nullptr);
+  for (const ui::Form* form : std::initializer_list<const ui::Form*>{TimekeepTestForm, frmSetEvents, frmIniRoot,
+                                                                     frmAddDlg, frmDelete, frmSetEnable, frmCaptionDlg})
+    EXPECT_EQ(form->unboundHandlers(), std::vector<std::string>{}) << form->windowTitle().toStdString();
   // The dialogs were made after FormCreate set the INI file: their create
   // handlers saw it and left their fields enabled.
   EXPECT_TRUE(frmSetEvents->componentAs<ui::Edit>("EventsEdit")->isEnabled());

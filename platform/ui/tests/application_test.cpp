@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include "platform/rtl/clock.h"
+#include "platform/rtl/date_time.h"
 #include "platform/ui/application.h"
+#include "platform/ui/clock.h"
 #include "platform/ui/modal_loop.h"
 #include "platform/ui/tests/test_window.h"
 #include "platform/ui/timer.h"
@@ -24,6 +27,17 @@ TEST(Application, AdoptsTheRunningQApplication) {
   }
   EXPECT_EQ(ui::Application::current(), nullptr);
   EXPECT_EQ(qApp, existing) << "an adopted QApplication stays";
+}
+
+// A program's application object points the run-time library at the
+// platform clock, whichever libraries the program loads.
+TEST(Application, TheRunTimeLibraryReadsThePlatformClock) {
+  ui::Application app;
+  ui::TestClock clock(ui::LocalDateTime{2024, 2, 29, 23, 59, 58, 500});
+  ui::ClockOverride useIt(clock);
+  EXPECT_EQ(rtl::now(), rtl::combineDateAndTime(rtl::encodeDate(2024, 2, 29), rtl::encodeTime(23, 59, 58, 500)));
+  clock.advance(std::chrono::seconds(2));
+  EXPECT_EQ(rtl::today(), rtl::encodeDate(2024, 3, 1));
 }
 
 TEST(Application, RunForRunsTheLoopForAboutThatTime) {

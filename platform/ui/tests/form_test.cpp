@@ -70,6 +70,7 @@ class FormTest : public ::testing::Test {
         if (whenCalled) whenCalled(name, e);
       });
     ASSERT_TRUE(form.create(editorForm()));
+    ASSERT_EQ(form.unboundHandlers(), std::vector<std::string>{});
   }
   // Shows the form modally, runs body inside, returns the modal result.
   int runModal(std::function<void()> body) {
@@ -188,6 +189,33 @@ TEST_F(FormTest, ListEventsCarryTheirNotification) {
   list->setChecked(1, true);  // a check alone is no selection event
   list->selectRow(1);
   EXPECT_EQ(selections, (std::vector<std::pair<int, bool>>{{0, true}, {0, false}, {1, true}}));
+}
+
+// A handler name that nothing bound runs nothing when its event comes; the
+// check lists every such name with who names it, and forgets it once bound.
+TEST(FormDescription, HandlersNamedButNotBoundAreListed) {
+  ui::FormDescription description;
+  description.name = "frmCheck";
+  description.onCreate = "FormCreate";
+  description.components = {
+      {.name = "btnSave", .kind = ComponentKind::Button, .events = {{"OnClick", "btnSaveClic"}}},
+      {.name = "Names", .kind = ComponentKind::ListView,
+       .events = {{"OnClick", "NamesClick"}, {"OnDblClick", "NamesClick"}, {"OnEnter", ""}}},
+  };
+  description.popupMenu = {{"PopUpSave", "Save", true, "btnSaveClick"}, {"PopUpNone", "None", true, ""}};
+  ui::Form form;
+  int saves = 0;
+  form.setHandler("btnSaveClick", [&](const ui::FormEvent&) { ++saves; });
+  form.setHandler("FormCreate", [](const ui::FormEvent&) {});
+  EXPECT_EQ(form.unboundHandlers(), std::vector<std::string>{}) << "nothing named before the build";
+  ASSERT_TRUE(form.create(description));
+  EXPECT_EQ(form.unboundHandlers(), (std::vector<std::string>{"btnSaveClic (btnSave OnClick)", "NamesClick (Names OnClick)",
+                                                              "NamesClick (Names OnDblClick)"}));
+  form.componentAs<ui::PushButton>("btnSave")->click();
+  EXPECT_EQ(saves, 0) << "the misspelt name runs nothing";
+
+  form.setHandler("NamesClick", [](const ui::FormEvent&) {});
+  EXPECT_EQ(form.unboundHandlers(), std::vector<std::string>{"btnSaveClic (btnSave OnClick)"});
 }
 
 TEST(FormDescription, AParentThatIsNoGroupBoxDescribedBeforeBuildsNothing) {
