@@ -47,7 +47,9 @@ bool isEntryKind(IniDocument::LineKind k) {
 
 }  // namespace
 
-IniDocument::IniDocument(std::string bytes) : bytes_(std::move(bytes)) {
+IniDocument::IniDocument(std::string_view bytes) : IniDocument(FileBytes(bytes)) {}
+
+IniDocument::IniDocument(FileBytes bytes) : bytes_(std::move(bytes)) {
   if (bytes_.size() > kMaxBytes) bytes_.clear();  // callers keep files smaller
   parseAll();
 }
@@ -67,6 +69,10 @@ void IniDocument::parseLines(std::size_t from, std::size_t to, std::vector<Line>
 
 void IniDocument::parseAll() {
   lines_.clear();
+  // One line per LF, and one more for a last line without an ending: counted
+  // first, so the index is allocated once and holds no spare room.
+  const auto newlines = static_cast<std::size_t>(std::count(bytes_.begin(), bytes_.end(), '\n'));
+  lines_.reserve(newlines + (bytes_.empty() || bytes_.back() == '\n' ? 0 : 1));
   parseLines(0, bytes_.size(), lines_);
   buildSectionIndex();
 }
@@ -76,7 +82,15 @@ void IniDocument::buildSectionIndex() {
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     if (lines_[i].kind != LineKind::Header) continue;
     if (!sections_.empty()) sections_.back().end = static_cast<std::uint32_t>(i);
-    sections_.push_back(Section {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(lines_.size())});
+    // The name is kept as a place in the header line: entry edits that shift
+    // the line leave it valid, and header edits rebuild this index.
+    const std::string_view c = lineContent(i);
+    const std::size_t open = c.find('[');
+    const std::size_t close = c.find(']', open + 1);
+    const std::string_view name = trimmed(c.substr(open + 1, close - open - 1));
+    sections_.push_back(Section {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(lines_.size()),
+                                 static_cast<std::uint32_t>(name.data() - c.data()),
+                                 static_cast<std::uint32_t>(name.size())});
   }
   byName_.resize(sections_.size());
   for (std::size_t i = 0; i < byName_.size(); ++i) byName_[i] = static_cast<std::uint32_t>(i);
@@ -84,6 +98,7 @@ void IniDocument::buildSectionIndex() {
     return compareIgnoreAsciiCase(sectionName(a), sectionName(b)) < 0;
   });
   nameList_.reset();
+  nameBytes_.reset();
 }
 
 std::size_t IniDocument::lineStart(std::size_t line) const {
@@ -109,10 +124,8 @@ std::string_view IniDocument::entryValue(std::size_t line) const {
 }
 
 std::string_view IniDocument::sectionName(std::size_t section) const {
-  const std::string_view c = lineContent(sections_[section].header);
-  const std::size_t open = c.find('[');
-  const std::size_t close = c.find(']', open + 1);
-  return trimmed(c.substr(open + 1, close - open - 1));
+  const Section& s = sections_[section];
+  return std::string_view(bytes_.data() + lines_[s.header].begin + s.nameOffset, s.nameLength);
 }
 
 std::vector<std::size_t> IniDocument::sectionEntries(std::size_t section) const {
@@ -128,6 +141,29 @@ std::optional<std::size_t> IniDocument::findSection(std::string_view name) const
   });
   if (it == byName_.end() || !equalsIgnoreAsciiCase(sectionName(*it), name)) return std::nullopt;
   return *it;
+}
+
+std::span<const std::uint32_t> IniDocument::sectionsWithPrefix(std::string_view prefix) const {
+  // Names that begin with prefix sort together, from the first not below it
+  // to the first whose own beginning sorts above it.
+  const auto first = std::lower_bound(byName_.begin(), byName_.end(), prefix, [this](std::uint32_t s, std::string_view p) {
+    return compareIgnoreAsciiCase(sectionName(s), p) < 0;
+  });
+  const auto last = std::upper_bound(first, byName_.end(), prefix, [this](std::string_view p, std::uint32_t s) {
+    const std::string_view name = sectionName(s);
+    return compareIgnoreAsciiCase(p, name.substr(0, std::min(name.size(), p.size()))) < 0;
+  });
+  return std::span<const std::uint32_t>(byName_.data() + (first - byName_.begin()), static_cast<std::size_t>(last - first));
+}
+
+bool IniDocument::sectionNamesHold(char c) const {
+  if (!nameBytes_) {
+    std::bitset<256> bytes;
+    for (std::size_t s = 0; s < sections_.size(); ++s)
+      for (const char b : sectionName(s)) bytes.set(static_cast<unsigned char>(b));
+    nameBytes_ = bytes;
+  }
+  return nameBytes_->test(static_cast<unsigned char>(c));
 }
 
 std::optional<std::size_t> IniDocument::findEntry(std::size_t section, std::string_view key) const {

@@ -119,22 +119,25 @@ bool ProfileCache::settled(const FileStatus& status, std::int64_t readAtNs) cons
   return status.modifiedNs < readAtNs - window && status.changedNs < readAtNs - window;
 }
 
-bool ProfileCache::readAll(int fd, const FileStatus& status, std::string& bytes) {
+bool ProfileCache::readAll(int fd, const FileStatus& status, FileBytes& bytes) {
   if (status.size < 0 || static_cast<std::size_t>(status.size) > IniDocument::kMaxBytes) return false;
-  bytes.assign(static_cast<std::size_t>(status.size) + 1, '\0');
+  // One byte more than the size, so that a file that grew meanwhile is seen;
+  // the read fills the room, nothing clears it first.
+  bytes = FileBytes::forOverwrite(static_cast<std::size_t>(status.size) + 1);
   std::size_t done = 0;
   for (;;) {
-    if (done == bytes.size()) {
-      if (bytes.size() > IniDocument::kMaxBytes) return false;  // grew while being read
-      bytes.resize(bytes.size() * 2);
+    if (done == bytes.capacity()) {
+      if (done > IniDocument::kMaxBytes) return false;  // grew while being read
+      bytes.setSize(done);
+      bytes.reserve(done * 2);
     }
-    const long n = fs_->readAt(fd, bytes.data() + done, bytes.size() - done, static_cast<std::int64_t>(done));
+    const long n = fs_->readAt(fd, bytes.data() + done, bytes.capacity() - done, static_cast<std::int64_t>(done));
     if (n < 0) return false;
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
   }
   if (done > IniDocument::kMaxBytes) return false;
-  bytes.resize(done);
+  bytes.setSize(done);
   return true;
 }
 
@@ -148,7 +151,7 @@ ProfileCache::Entry* ProfileCache::load(const std::string& path) {
   // A shared lock keeps an in-place rewrite by another process from being read half done.
   const bool locked = fs_->lock(fd, LockMode::Shared) == 0;
   FileStatus st;
-  std::string bytes;
+  FileBytes bytes;
   const bool ok = fs_->fstat(fd, st) == 0 && st.type == FileType::Regular && readAll(fd, st, bytes);
   if (locked) (void)fs_->lock(fd, LockMode::Unlock);
   if (!ok) {
@@ -234,7 +237,7 @@ WriteResult ProfileCache::modify(const std::string& path, const Planner& plan, b
   Entry* e = find(path);
   if (!(e && e->trusted && sameStamp(e->status, locked))) {
     const std::int64_t readAt = fs.nowNs();
-    std::string bytes;
+    FileBytes bytes;
     if (!readAll(fd, locked, bytes)) return giveUp(WriteResult::Failed, false);
     e = &store(path, IniDocument(std::move(bytes)), locked, fd, caching_ && settled(locked, readAt));
     fdKept = true;
