@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 #include <optional>
+#include <span>
 
 #include "platform/profile/ascii_case.h"
 #include "platform/profile/file_probe.h"
@@ -72,12 +73,12 @@ List SectionNames(const std::string& file) {
 // number of sections. Empty names take no part (a list of names could not
 // carry them).
 
-// The first section named path exactly (A to Z folded).
-std::optional<std::uint32_t> OwnSection(const profile::IniDocument& doc, std::string_view path) {
-  if (path.empty()) return std::nullopt;
-  const auto same = doc.sectionsWithPrefix(path);
-  if (same.empty() || doc.sectionName(same[0]).size() != path.size()) return std::nullopt;
-  return same[0];
+// The first section named path exactly (A to Z folded), among the sections
+// whose names begin with it (equal names sort first, in file order).
+std::optional<std::uint32_t> OwnSection(const profile::IniDocument& doc, std::string_view path,
+                                        std::span<const std::uint32_t> withPrefix) {
+  if (path.empty() || withPrefix.empty() || doc.sectionName(withPrefix[0]).size() != path.size()) return std::nullopt;
+  return withPrefix[0];
 }
 
 // The first section in file order that is the node path itself or lies below
@@ -89,11 +90,12 @@ struct NodeMatch {
 
 std::optional<NodeMatch> FirstNodeSection(const profile::IniDocument& doc, std::string_view path) {
   std::optional<NodeMatch> first;
-  if (const auto own = OwnSection(doc, path)) first = NodeMatch {*own, true};
-  std::string below(path);
-  below += '.';
-  for (const std::uint32_t s : doc.sectionsWithPrefix(below))
-    if (!first || s < first->section) first = NodeMatch {s, false};
+  // The empty path has no section of its own (empty names do not count).
+  for (const std::uint32_t s : doc.sectionsWithPrefix(path.empty() ? std::string_view(".") : path)) {
+    const std::string_view name = doc.sectionName(s);
+    const bool equal = !path.empty() && name.size() == path.size();
+    if ((equal || name[path.size()] == '.') && (!first || s < first->section)) first = NodeMatch {s, equal};
+  }
   return first;
 }
 
@@ -108,7 +110,8 @@ std::string_view TagItem(const profile::IniDocument& doc, std::size_t line) {
 std::string Listing(const profile::IniDocument& doc, const std::string& root) {
   std::string result;
   const std::size_t len = root.size();
-  if (const auto own = OwnSection(doc, root)) {
+  const auto withPrefix = doc.sectionsWithPrefix(root);
+  if (const auto own = OwnSection(doc, root, withPrefix)) {
     const std::vector<std::size_t> entries = doc.sectionEntries(*own);
     if (!entries.empty()) result.push_back(':');
     for (const std::size_t line : entries) result.append(TagItem(doc, line)).push_back(':');
@@ -125,8 +128,9 @@ std::string Listing(const profile::IniDocument& doc, const std::string& root) {
     for (std::uint32_t s = 0; s < doc.sectionCount(); ++s)
       if (const std::string_view name = doc.sectionName(s); !name.empty()) take(s, name);
   } else {
-    for (const std::uint32_t s : doc.sectionsWithPrefix(root + "."))
-      if (const std::string_view name = doc.sectionName(s); name.size() > len + 1) take(s, name.substr(len + 1));
+    for (const std::uint32_t s : withPrefix)
+      if (const std::string_view name = doc.sectionName(s); name.size() > len + 1 && name[len] == '.')
+        take(s, name.substr(len + 1));
   }
   // Keep the first in file order of each folded name, then list in file order.
   std::sort(children.begin(), children.end(), [](const Child& a, const Child& b) {
@@ -209,7 +213,7 @@ bool CTagStore::Exists(const std::string& pTagPath) const {
   if (p.tag.empty() || HoldsListSeparator(p.tag)) return ListingHolds(Listing(*doc, p.node), p.tag);
   // Otherwise the name is one whole item: a tag of the node or a child node.
   bool separators = doc->sectionNamesHold(':') || doc->sectionNamesHold(';');
-  if (const auto own = OwnSection(*doc, p.node)) {
+  if (const auto own = OwnSection(*doc, p.node, doc->sectionsWithPrefix(p.node))) {
     for (std::size_t line : doc->sectionEntries(*own)) {
       const std::string_view item = TagItem(*doc, line);
       if (profile::equalsIgnoreAsciiCase(item, p.tag)) return true;

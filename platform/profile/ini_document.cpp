@@ -54,13 +54,12 @@ IniDocument::IniDocument(FileBytes bytes) : bytes_(std::move(bytes)) {
   parseAll();
 }
 
-void IniDocument::parseLines(std::size_t from, std::size_t to, std::vector<Line>& out) const {
+void IniDocument::parseLines(std::size_t from, std::size_t to, LineIndex& out) const {
   std::size_t pos = from;
   while (pos < to) {
     const void* nl = std::memchr(bytes_.data() + pos, '\n', to - pos);
     const std::size_t end = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - bytes_.data()) : to;
-    Line line {static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(end - pos), nl != nullptr,
-               LineKind::Blank};
+    Line line {static_cast<std::uint32_t>(pos), nl != nullptr, LineKind::Blank};
     line.kind = classify(std::string_view(bytes_.data() + pos, end - pos));
     out.push_back(line);
     pos = nl ? end + 1 : to;
@@ -71,7 +70,7 @@ void IniDocument::parseAll() {
   lines_.clear();
   // One line per LF, and one more for a last line without an ending: counted
   // first, so the index is allocated once and holds no spare room.
-  const auto newlines = static_cast<std::size_t>(std::count(bytes_.begin(), bytes_.end(), '\n'));
+  const std::size_t newlines = bytes_.lineFeeds() ? *bytes_.lineFeeds() : countLineFeeds(bytes_);
   lines_.reserve(newlines + (bytes_.empty() || bytes_.back() == '\n' ? 0 : 1));
   parseLines(0, bytes_.size(), lines_);
   buildSectionIndex();
@@ -94,9 +93,12 @@ void IniDocument::buildSectionIndex() {
   }
   byName_.resize(sections_.size());
   for (std::size_t i = 0; i < byName_.size(); ++i) byName_[i] = static_cast<std::uint32_t>(i);
-  std::stable_sort(byName_.begin(), byName_.end(), [this](std::uint32_t a, std::uint32_t b) {
+  const auto byFoldedName = [this](std::uint32_t a, std::uint32_t b) {
     return compareIgnoreAsciiCase(sectionName(a), sectionName(b)) < 0;
-  });
+  };
+  // Files are often written in order already; then one pass tells.
+  if (!std::is_sorted(byName_.begin(), byName_.end(), byFoldedName))
+    std::stable_sort(byName_.begin(), byName_.end(), byFoldedName);
   nameList_.reset();
   nameBytes_.reset();
 }
@@ -106,7 +108,8 @@ std::size_t IniDocument::lineStart(std::size_t line) const {
 }
 
 std::string_view IniDocument::lineRaw(std::size_t line) const {
-  return std::string_view(bytes_.data() + lines_[line].begin, lines_[line].length);
+  const std::size_t end = line + 1 < lines_.size() ? lines_[line + 1].begin : bytes_.size();
+  return std::string_view(bytes_.data() + lines_[line].begin, end - lines_[line].begin - (lines_[line].newline ? 1 : 0));
 }
 
 std::string_view IniDocument::lineContent(std::size_t line) const { return withoutCr(lineRaw(line)); }
@@ -144,16 +147,36 @@ std::optional<std::size_t> IniDocument::findSection(std::string_view name) const
 }
 
 std::span<const std::uint32_t> IniDocument::sectionsWithPrefix(std::string_view prefix) const {
-  // Names that begin with prefix sort together, from the first not below it
-  // to the first whose own beginning sorts above it.
   const auto first = std::lower_bound(byName_.begin(), byName_.end(), prefix, [this](std::uint32_t s, std::string_view p) {
     return compareIgnoreAsciiCase(sectionName(s), p) < 0;
   });
-  const auto last = std::upper_bound(first, byName_.end(), prefix, [this](std::string_view p, std::uint32_t s) {
-    const std::string_view name = sectionName(s);
-    return compareIgnoreAsciiCase(p, name.substr(0, std::min(name.size(), p.size()))) < 0;
-  });
-  return std::span<const std::uint32_t>(byName_.data() + (first - byName_.begin()), static_cast<std::size_t>(last - first));
+  // The names that begin with prefix follow it; they are usually few, so the
+  // end is found by doubling steps from there.
+  const auto beyond = [&](std::size_t i) {
+    const std::string_view name = sectionName(first[static_cast<std::ptrdiff_t>(i)]);
+    return !startsWithIgnoreAsciiCase(name, prefix);
+  };
+  const std::size_t rest = static_cast<std::size_t>(byName_.end() - first);
+  // The first index beyond lies in [low, high]; every index below low is inside.
+  std::size_t low = 0, high = 1;
+  for (;;) {
+    if (high > rest) {
+      high = rest;
+      break;
+    }
+    if (beyond(high - 1)) {
+      high -= 1;
+      break;
+    }
+    low = high;
+    high *= 2;
+  }
+  while (low < high) {
+    const std::size_t mid = low + (high - low) / 2;
+    if (beyond(mid)) high = mid;
+    else low = mid + 1;
+  }
+  return std::span<const std::uint32_t>(byName_.data() + (first - byName_.begin()), low);
 }
 
 bool IniDocument::sectionNamesHold(char c) const {
@@ -193,8 +216,8 @@ std::size_t IniDocument::memoryUsage() const {
 }
 
 std::string IniDocument::lineEnding() const {
-  for (const Line& l : lines_)
-    if (l.newline) return (l.length > 0 && bytes_[l.begin + l.length - 1] == '\r') ? "\r\n" : "\n";
+  for (std::size_t i = 0; i < lines_.size(); ++i)
+    if (lines_[i].newline) return lineRaw(i).ends_with('\r') ? "\r\n" : "\n";
   return "\n";
 }
 
@@ -316,7 +339,7 @@ void IniDocument::adopt(const Splice& splice) {
     headers = lines_[i].kind == LineKind::Header;
   const std::size_t from = lineStart(splice.firstLine), oldTo = lineStart(splice.endLine);
   bytes_.replace(from, oldTo - from, splice.text);
-  std::vector<Line> fresh;
+  LineIndex fresh;
   parseLines(from, from + splice.text.size(), fresh);
   for (const Line& l : fresh) headers = headers || l.kind == LineKind::Header;
   if (headers) {

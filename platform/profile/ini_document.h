@@ -89,10 +89,10 @@ class IniDocument {
   void adopt(const Splice& splice);
 
  private:
+  // Eight bytes a line: the length follows from where the next line begins.
   struct Line {
     std::uint32_t begin;
-    std::uint32_t length;  // bytes before the LF (a CR before it included)
-    bool newline;          // an LF follows
+    bool newline;  // an LF follows
     LineKind kind;
   };
   struct Section {
@@ -103,9 +103,11 @@ class IniDocument {
   };
 
   void parseAll();
-  void parseLines(std::size_t from, std::size_t to, std::vector<Line>& out) const;
+  using LineIndex = std::vector<Line, BlockAllocator<Line>>;
+  void parseLines(std::size_t from, std::size_t to, LineIndex& out) const;
   void buildSectionIndex();
   [[nodiscard]] std::size_t lineStart(std::size_t line) const;
+  // The line's bytes before its LF (a CR before it included).
   [[nodiscard]] std::string_view lineRaw(std::size_t line) const;
   [[nodiscard]] std::string lineEnding() const;
   // Lines to put after the file's last line: its own bytes and an ending first
@@ -116,7 +118,7 @@ class IniDocument {
   [[nodiscard]] std::size_t lastEntryOrHeader(std::size_t section) const;
 
   FileBytes bytes_;
-  std::vector<Line> lines_;
+  LineIndex lines_;
   std::vector<Section> sections_;
   std::vector<std::uint32_t> byName_;  // section indices sorted by folded name, file order within equals
   mutable std::optional<std::string> nameList_;

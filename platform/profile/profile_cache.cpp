@@ -78,7 +78,8 @@ void ProfileCache::flushAll() {
 
 std::size_t ProfileCache::memoryUsage(const std::string& path) const {
   const Entry* e = find(path);
-  return e ? sizeof(Entry) + e->path.capacity() + e->document.memoryUsage() : 0;
+  // The document's own size is part of both sizeof(Entry) and its memoryUsage().
+  return e ? sizeof(Entry) - sizeof(IniDocument) + e->path.capacity() + e->document.memoryUsage() : 0;
 }
 
 void ProfileCache::beginConsistentReads() {
@@ -124,20 +125,26 @@ bool ProfileCache::readAll(int fd, const FileStatus& status, FileBytes& bytes) {
   // One byte more than the size, so that a file that grew meanwhile is seen;
   // the read fills the room, nothing clears it first.
   bytes = FileBytes::forOverwrite(static_cast<std::size_t>(status.size) + 1);
-  std::size_t done = 0;
+  // Read in pieces and count the line endings of each piece while it is still
+  // in the cache: the parse then sizes its line index without another pass.
+  constexpr std::size_t kPiece = 32 * 1024;
+  std::size_t done = 0, lineFeeds = 0;
   for (;;) {
     if (done == bytes.capacity()) {
       if (done > IniDocument::kMaxBytes) return false;  // grew while being read
       bytes.setSize(done);
       bytes.reserve(done * 2);
     }
-    const long n = fs_->readAt(fd, bytes.data() + done, bytes.capacity() - done, static_cast<std::int64_t>(done));
+    const long n = fs_->readAt(fd, bytes.data() + done, std::min(bytes.capacity() - done, kPiece),
+                               static_cast<std::int64_t>(done));
     if (n < 0) return false;
     if (n == 0) break;
+    lineFeeds += countLineFeeds(std::string_view(bytes.data() + done, static_cast<std::size_t>(n)));
     done += static_cast<std::size_t>(n);
   }
   if (done > IniDocument::kMaxBytes) return false;
   bytes.setSize(done);
+  bytes.setLineFeeds(lineFeeds);
   return true;
 }
 
