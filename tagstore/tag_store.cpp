@@ -88,10 +88,13 @@ struct NodeMatch {
   bool equal;
 };
 
-std::optional<NodeMatch> FirstNodeSection(const profile::IniDocument& doc, std::string_view path) {
+// within: the sections whose names begin with a beginning of path, when known.
+std::optional<NodeMatch> FirstNodeSection(const profile::IniDocument& doc, std::string_view path,
+                                          std::optional<std::span<const std::uint32_t>> within = std::nullopt) {
   std::optional<NodeMatch> first;
   // The empty path has no section of its own (empty names do not count).
-  for (const std::uint32_t s : doc.sectionsWithPrefix(path.empty() ? std::string_view(".") : path)) {
+  const std::string_view prefix = path.empty() ? std::string_view(".") : path;
+  for (const std::uint32_t s : within ? doc.sectionsWithPrefix(prefix, *within) : doc.sectionsWithPrefix(prefix)) {
     const std::string_view name = doc.sectionName(s);
     const bool equal = !path.empty() && name.size() == path.size();
     if ((equal || name[path.size()] == '.') && (!first || s < first->section)) first = NodeMatch {s, equal};
@@ -121,6 +124,7 @@ std::string Listing(const profile::IniDocument& doc, const std::string& root) {
     std::string_view name;
   };
   std::vector<Child> children;
+  if (len > 0) children.reserve(withPrefix.size());
   auto take = [&](std::uint32_t s, std::string_view rest) {
     children.push_back(Child {s, rest[0] == '.' ? rest : rest.substr(0, rest.find('.'))});
   };
@@ -205,24 +209,31 @@ std::string CTagStore::Browse(const std::string& pRoot) const {
 
 bool CTagStore::Exists(const std::string& pTagPath) const {
   if (HoldsNul(pTagPath)) return false;
-  const SplitPath p = Split(pTagPath);
   const profile::IniDocument* doc = profile::parsedCopy(owner_.iniFile());
   if (!doc) return false;
+  const std::size_t dot = pTagPath.rfind('.');
+  const std::string_view path(pTagPath);
+  const std::string_view node = dot == std::string::npos ? std::string_view() : path.substr(0, dot);
+  const std::string_view tag = dot == std::string::npos ? path : path.substr(dot + 1);
   // The empty name, or one holding a separator, can match across items of
   // the listing: only the listing itself answers for those.
-  if (p.tag.empty() || HoldsListSeparator(p.tag)) return ListingHolds(Listing(*doc, p.node), p.tag);
+  if (tag.empty() || tag.find_first_of(":;") != std::string_view::npos)
+    return ListingHolds(Listing(*doc, std::string(node)), std::string(tag));
   // Otherwise the name is one whole item: a tag of the node or a child node.
   bool separators = doc->sectionNamesHold(':') || doc->sectionNamesHold(';');
-  if (const auto own = OwnSection(*doc, p.node, doc->sectionsWithPrefix(p.node))) {
+  const auto underNode = doc->sectionsWithPrefix(node);
+  if (const auto own = OwnSection(*doc, node, underNode)) {
     for (std::size_t line : doc->sectionEntries(*own)) {
       const std::string_view item = TagItem(*doc, line);
-      if (profile::equalsIgnoreAsciiCase(item, p.tag)) return true;
+      if (profile::equalsIgnoreAsciiCase(item, tag)) return true;
       separators = separators || item.find_first_of(":;") != std::string_view::npos;
     }
   }
-  if (FirstNodeSection(*doc, p.node.empty() ? p.tag : p.node + "." + p.tag)) return true;
+  // The child node is the node path, ".", and the name: the path itself
+  // (with the empty node path, the name alone).
+  if (FirstNodeSection(*doc, node.empty() ? tag : path, underNode)) return true;
   // Separators inside listed names can still form ":name:" or ";name;".
-  return separators && ListingHolds(Listing(*doc, p.node), p.tag);
+  return separators && ListingHolds(Listing(*doc, std::string(node)), std::string(tag));
 }
 
 std::string CTagStore::GetString(const std::string& pTagPath, const std::string& pDefault) const {

@@ -76,7 +76,7 @@ struct Cost {
 };
 
 // Per call: at least minCalls calls and about minSeconds of wall time.
-Cost perCall(const std::function<void(int)>& call, int minCalls = 20, double minSeconds = 0.15) {
+Cost perCallOnce(const std::function<void(int)>& call, int minCalls, double minSeconds) {
   int calls = 0;
   const auto start = Clock::now();
   const double cpuStart = threadCpuNs();
@@ -86,6 +86,36 @@ Cost perCall(const std::function<void(int)>& call, int minCalls = 20, double min
     elapsed = std::chrono::duration<double>(Clock::now() - start).count();
   }
   return Cost {(threadCpuNs() - cpuStart) / calls, elapsed * 1e9 / calls};
+}
+
+// The machine is shared: the best of five rounds, for the call and for the
+// floors alike, so that a busy moment does not count as the call's cost.
+Cost perCall(const std::function<void(int)>& call, int minCalls = 20, double minSeconds = 0.15) {
+  Cost best {1e300, 1e300};
+  for (int round = 0; round < 5; ++round) {
+    const Cost c = perCallOnce(call, std::max(1, minCalls / 5), minSeconds / 5);
+    best = Cost {std::min(best.cpu, c.cpu), std::min(best.wall, c.wall)};
+  }
+  return best;
+}
+
+// Per call of read, each after an untimed call of prepare.
+// The best of three rounds, as above.
+Cost coldReads(const std::function<void()>& prepare, const std::function<void(int)>& read, int calls = 30) {
+  Cost best {1e300, 1e300};
+  for (int round = 0; round < 3; ++round) {
+    Cost total;
+    for (int i = 0; i < calls / 3 + 1; ++i) {
+      prepare();
+      const auto start = Clock::now();
+      const double cpuStart = threadCpuNs();
+      read(i);
+      total.cpu += threadCpuNs() - cpuStart;
+      total.wall += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+    }
+    best = Cost {std::min(best.cpu, total.cpu / (calls / 3 + 1)), std::min(best.wall, total.wall / (calls / 3 + 1))};
+  }
+  return best;
 }
 
 Cost once(const std::function<void()>& call) {
@@ -268,10 +298,10 @@ Measured runSize(const std::string& folder, int sections) {
   }
   (void)store.GetString(names[0], "");
   m.copyBytes = profile::cachedCopyBytes(owner.file);
-  m.ours["cold read"] = perCall([&](int i) {
-    profile::flushCachedCopy(owner.file);
-    (void)store.GetString(names[i % 256], "");
-  });
+  // A first read: the previous copy is dropped outside the timing, as a
+  // process that reads the file for the first time has none to drop.
+  m.ours["cold read"] = coldReads([&] { profile::flushCachedCopy(owner.file); },
+                                  [&](int i) { (void)store.GetString(names[i % 256], ""); });
 
   // Peers, on the same file.
 #ifdef BENCH_WITH_GKEYFILE
@@ -289,7 +319,15 @@ Measured runSize(const std::string& folder, int sections) {
     m.peer["GKeyFile/Browse"] =
         perCall([&](int i) { g_strfreev(g_key_file_get_keys(g.current(), parents[i % 256].c_str(), nullptr, nullptr)); });
     m.peer["GKeyFile reload/GetString"] = perCall([&](int i) { text(g.reload(), i); }, 5);
-    m.peer["GKeyFile/cold read"] = perCall([&](int) { (void)g.reload(); }, 5);
+    GKeyFile* loaded = nullptr;
+    m.peer["GKeyFile/cold read"] = coldReads(
+        [&] {
+          if (loaded) g_key_file_free(loaded);
+          loaded = g_key_file_new();
+        },
+        [&](int) { (void)g_key_file_load_from_file(loaded, owner.file.c_str(), G_KEY_FILE_KEEP_COMMENTS, nullptr); },
+        10);
+    g_key_file_free(loaded);
   }
 #endif
   {
@@ -332,7 +370,8 @@ Measured runSize(const std::string& folder, int sections) {
     m.peer["inih/GetString"] = perCall([&](int i) { parse(nodes[i % 256], "Name"); }, 5);
     m.peer["inih/GetInt"] = perCall([&](int i) { parse(nodes[i % 256], "Count"); }, 5);
     m.peer["inih/Exists"] = perCall([&](int i) { parse(nodes[i % 256], "Name"); }, 5);
-    m.peer["inih/cold read"] = perCall([&](int) { (void)ini_parse(owner.file.c_str(), inihNothing, nullptr); }, 5);
+    m.peer["inih/cold read"] =
+        coldReads([] {}, [&](int) { (void)ini_parse(owner.file.c_str(), inihNothing, nullptr); });
   }
 #endif
 

@@ -147,7 +147,12 @@ std::optional<std::size_t> IniDocument::findSection(std::string_view name) const
 }
 
 std::span<const std::uint32_t> IniDocument::sectionsWithPrefix(std::string_view prefix) const {
-  const auto first = std::lower_bound(byName_.begin(), byName_.end(), prefix, [this](std::uint32_t s, std::string_view p) {
+  return sectionsWithPrefix(prefix, byName_);
+}
+
+std::span<const std::uint32_t> IniDocument::sectionsWithPrefix(std::string_view prefix,
+                                                                std::span<const std::uint32_t> within) const {
+  const auto first = std::lower_bound(within.begin(), within.end(), prefix, [this](std::uint32_t s, std::string_view p) {
     return compareIgnoreAsciiCase(sectionName(s), p) < 0;
   });
   // The names that begin with prefix follow it; they are usually few, so the
@@ -156,7 +161,7 @@ std::span<const std::uint32_t> IniDocument::sectionsWithPrefix(std::string_view 
     const std::string_view name = sectionName(first[static_cast<std::ptrdiff_t>(i)]);
     return !startsWithIgnoreAsciiCase(name, prefix);
   };
-  const std::size_t rest = static_cast<std::size_t>(byName_.end() - first);
+  const std::size_t rest = static_cast<std::size_t>(within.end() - first);
   // The first index beyond lies in [low, high]; every index below low is inside.
   std::size_t low = 0, high = 1;
   for (;;) {
@@ -176,7 +181,7 @@ std::span<const std::uint32_t> IniDocument::sectionsWithPrefix(std::string_view 
     if (beyond(mid)) high = mid;
     else low = mid + 1;
   }
-  return std::span<const std::uint32_t>(byName_.data() + (first - byName_.begin()), low);
+  return within.subspan(static_cast<std::size_t>(first - within.begin()), low);
 }
 
 bool IniDocument::sectionNamesHold(char c) const {

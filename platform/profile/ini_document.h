@@ -65,6 +65,10 @@ class IniDocument {
   // folded name, equal names in file order, so a name equal to prefix comes
   // first. Valid until this copy changes.
   [[nodiscard]] std::span<const std::uint32_t> sectionsWithPrefix(std::string_view prefix) const;
+  // The same, looked for only within a range this returned for a beginning
+  // of prefix (a shorter search).
+  [[nodiscard]] std::span<const std::uint32_t> sectionsWithPrefix(std::string_view prefix,
+                                                                  std::span<const std::uint32_t> within) const;
   // Whether the byte c occurs in some section name.
   [[nodiscard]] bool sectionNamesHold(char c) const;
 
