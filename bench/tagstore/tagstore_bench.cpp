@@ -546,7 +546,7 @@ int main(int argc, char** argv) {
       "- GKeyFile, stat() then its copy: sees another process's change by the same stat() check (done here, not by\n"
       "  GKeyFile); names are case-sensitive; only \"#\" comments (the \";\" lines load as keys); its Exists\n"
       "  is a key test and its Browse lists keys only; a write (g_key_file_save_to_file) keeps comments and\n"
-      "  replaces the file by rename after a flush of the file, without a folder flush or a lock.\n"
+      "  replaces the file by rename (any flush of the new file is GLib's choice), with no folder flush, no lock.\n"
       "- GKeyFile, reload per read: sees every change; costs a full load per read.\n"
       "- QSettings (INI): sync() sees another process's change; keys are case-sensitive; a write drops\n"
       "  the file's comments and rewrites it whole (atomic replace; flushing to disk is not promised).\n"
