@@ -1,10 +1,12 @@
 #include "tagstore/tag_store.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
-#include <unordered_set>
+#include <optional>
+#include <span>
 
 #include "platform/profile/ascii_case.h"
 #include "platform/profile/file_probe.h"
@@ -66,9 +68,91 @@ List SectionNames(const std::string& file) {
   return ReadList([&](char* b, std::uint32_t n) { return GetPrivateProfileSectionNamesA(b, n, file.c_str()); });
 }
 
-List SectionLines(const std::string& file, const std::string& section) {
-  return ReadList(
-      [&](char* b, std::uint32_t n) { return GetPrivateProfileSectionA(section.c_str(), b, n, file.c_str()); });
+// The node's listing and existence come from the parsed copy's index of
+// section names sorted by folded name, so they cost what they find, not the
+// number of sections. Empty names take no part (a list of names could not
+// carry them).
+
+// The first section named path exactly (A to Z folded), among the sections
+// whose names begin with it (equal names sort first, in file order).
+std::optional<std::uint32_t> OwnSection(const profile::IniDocument& doc, std::string_view path,
+                                        std::span<const std::uint32_t> withPrefix) {
+  if (path.empty() || withPrefix.empty() || doc.sectionName(withPrefix[0]).size() != path.size()) return std::nullopt;
+  return withPrefix[0];
+}
+
+// The first section in file order that is the node path itself or lies below
+// it (its name continues the path with ".").
+struct NodeMatch {
+  std::uint32_t section;
+  bool equal;
+};
+
+// within: the sections whose names begin with a beginning of path, when known.
+std::optional<NodeMatch> FirstNodeSection(const profile::IniDocument& doc, std::string_view path,
+                                          std::optional<std::span<const std::uint32_t>> within = std::nullopt) {
+  std::optional<NodeMatch> first;
+  // The empty path has no section of its own (empty names do not count).
+  const std::string_view prefix = path.empty() ? std::string_view(".") : path;
+  for (const std::uint32_t s : within ? doc.sectionsWithPrefix(prefix, *within) : doc.sectionsWithPrefix(prefix)) {
+    const std::string_view name = doc.sectionName(s);
+    const bool equal = !path.empty() && name.size() == path.size();
+    if ((equal || name[path.size()] == '.') && (!first || s < first->section)) first = NodeMatch {s, equal};
+  }
+  return first;
+}
+
+// A section line as Browse lists it: its text up to the first "=".
+std::string_view TagItem(const profile::IniDocument& doc, std::size_t line) {
+  const std::string_view key = doc.entryKey(line);
+  return key.substr(0, key.find('='));
+}
+
+// ":" and each tag followed by ":", then ";" and each distinct child name
+// followed by ";", the first spelling in file order winning.
+std::string Listing(const profile::IniDocument& doc, const std::string& root) {
+  std::string result;
+  const std::size_t len = root.size();
+  const auto withPrefix = doc.sectionsWithPrefix(root);
+  if (const auto own = OwnSection(doc, root, withPrefix)) {
+    const std::vector<std::size_t> entries = doc.sectionEntries(*own);
+    if (!entries.empty()) result.push_back(':');
+    for (const std::size_t line : entries) result.append(TagItem(doc, line)).push_back(':');
+  }
+  struct Child {
+    std::uint32_t section;
+    std::string_view name;
+  };
+  std::vector<Child> children;
+  if (len > 0) children.reserve(withPrefix.size());
+  auto take = [&](std::uint32_t s, std::string_view rest) {
+    children.push_back(Child {s, rest[0] == '.' ? rest : rest.substr(0, rest.find('.'))});
+  };
+  if (len == 0) {
+    for (std::uint32_t s = 0; s < doc.sectionCount(); ++s)
+      if (const std::string_view name = doc.sectionName(s); !name.empty()) take(s, name);
+  } else {
+    for (const std::uint32_t s : withPrefix)
+      if (const std::string_view name = doc.sectionName(s); name.size() > len + 1 && name[len] == '.')
+        take(s, name.substr(len + 1));
+  }
+  // Keep the first in file order of each folded name, then list in file order.
+  std::sort(children.begin(), children.end(), [](const Child& a, const Child& b) {
+    const int c = profile::compareIgnoreAsciiCase(a.name, b.name);
+    return c != 0 ? c < 0 : a.section < b.section;
+  });
+  children.erase(std::unique(children.begin(), children.end(),
+                             [](const Child& a, const Child& b) { return profile::equalsIgnoreAsciiCase(a.name, b.name); }),
+                 children.end());
+  std::sort(children.begin(), children.end(), [](const Child& a, const Child& b) { return a.section < b.section; });
+  if (!children.empty()) result.push_back(';');
+  for (const Child& c : children) result.append(c.name).push_back(';');
+  return result;
+}
+
+bool ListingHolds(const std::string& listing, const std::string& name) {
+  const std::string lower = profile::toAsciiLower(listing), item = profile::toAsciiLower(name);
+  return lower.find(":" + item + ":") != std::string::npos || lower.find(";" + item + ";") != std::string::npos;
 }
 
 }  // namespace
@@ -109,62 +193,47 @@ void CTagStore::Post(unsigned message, const std::string& path, std::string oldV
 
 bool CTagStore::NodeExists(std::string& path) const {
   if (HoldsNul(path)) return false;
-  const List names = SectionNames(owner_.iniFile());
-  for (std::string_view name : names.items) {
-    if (profile::equalsIgnoreAsciiCase(name, path)) {
-      path = name;
-      return true;
-    }
-    if (name.size() > path.size() && name[path.size()] == '.' && profile::startsWithIgnoreAsciiCase(name, path)) {
-      path = name.substr(0, path.size());
-      return true;
-    }
-  }
-  return false;
+  const profile::IniDocument* doc = profile::parsedCopy(owner_.iniFile());
+  const auto match = doc ? FirstNodeSection(*doc, path) : std::nullopt;
+  if (!match) return false;
+  const std::string_view name = doc->sectionName(match->section);
+  path = match->equal ? name : name.substr(0, path.size());
+  return true;
 }
 
 std::string CTagStore::Browse(const std::string& pRoot) const {
-  profile::ConsistentReads snapshot;
   if (HoldsNul(pRoot)) return {};
-  const List names = SectionNames(owner_.iniFile());
-  std::string result;
-  for (std::string_view name : names.items) {
-    if (!profile::equalsIgnoreAsciiCase(name, pRoot)) continue;
-    const List lines = SectionLines(owner_.iniFile(), pRoot);
-    if (!lines.items.empty()) {
-      result.push_back(':');
-      for (std::string_view line : lines.items) result.append(line.substr(0, line.find('='))).append(":");
-    }
-    break;  // only the first matching section
-  }
-  const std::size_t len = pRoot.size();
-  // Child names already listed, folded A to Z: the first spelling wins, and a
-  // node with thousands of children is listed in linear time.
-  std::unordered_set<std::string> children;
-  for (std::string_view name : names.items) {
-    std::string_view rest;
-    if (len == 0) {
-      rest = name;
-    } else if (name.size() > len + 1 && name[len] == '.' && profile::startsWithIgnoreAsciiCase(name, pRoot)) {
-      rest = name.substr(len + 1);
-    } else {
-      continue;
-    }
-    const std::string_view child = rest[0] == '.' ? rest : rest.substr(0, rest.find('.'));
-    if (!children.insert(profile::toAsciiLower(child)).second) continue;
-    if (children.size() == 1) result += ";";
-    result.append(child).append(";");
-  }
-  return result;
+  const profile::IniDocument* doc = profile::parsedCopy(owner_.iniFile());
+  return doc ? Listing(*doc, pRoot) : std::string();
 }
 
 bool CTagStore::Exists(const std::string& pTagPath) const {
-  profile::ConsistentReads snapshot;
   if (HoldsNul(pTagPath)) return false;
-  const SplitPath p = Split(pTagPath);
-  const std::string listing = profile::toAsciiLower(Browse(p.node));
-  const std::string name = profile::toAsciiLower(p.tag);
-  return listing.find(":" + name + ":") != std::string::npos || listing.find(";" + name + ";") != std::string::npos;
+  const profile::IniDocument* doc = profile::parsedCopy(owner_.iniFile());
+  if (!doc) return false;
+  const std::size_t dot = pTagPath.rfind('.');
+  const std::string_view path(pTagPath);
+  const std::string_view node = dot == std::string::npos ? std::string_view() : path.substr(0, dot);
+  const std::string_view tag = dot == std::string::npos ? path : path.substr(dot + 1);
+  // The empty name, or one holding a separator, can match across items of
+  // the listing: only the listing itself answers for those.
+  if (tag.empty() || tag.find_first_of(":;") != std::string_view::npos)
+    return ListingHolds(Listing(*doc, std::string(node)), std::string(tag));
+  // Otherwise the name is one whole item: a tag of the node or a child node.
+  bool separators = doc->sectionNamesHold(':') || doc->sectionNamesHold(';');
+  const auto underNode = doc->sectionsWithPrefix(node);
+  if (const auto own = OwnSection(*doc, node, underNode)) {
+    for (std::size_t line : doc->sectionEntries(*own)) {
+      const std::string_view item = TagItem(*doc, line);
+      if (profile::equalsIgnoreAsciiCase(item, tag)) return true;
+      separators = separators || item.find_first_of(":;") != std::string_view::npos;
+    }
+  }
+  // The child node is the node path, ".", and the name: the path itself
+  // (with the empty node path, the name alone).
+  if (FirstNodeSection(*doc, node.empty() ? tag : path, underNode)) return true;
+  // Separators inside listed names can still form ":name:" or ";name;".
+  return separators && ListingHolds(Listing(*doc, std::string(node)), std::string(tag));
 }
 
 std::string CTagStore::GetString(const std::string& pTagPath, const std::string& pDefault) const {

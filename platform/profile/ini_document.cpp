@@ -47,18 +47,19 @@ bool isEntryKind(IniDocument::LineKind k) {
 
 }  // namespace
 
-IniDocument::IniDocument(std::string bytes) : bytes_(std::move(bytes)) {
+IniDocument::IniDocument(std::string_view bytes) : IniDocument(FileBytes(bytes)) {}
+
+IniDocument::IniDocument(FileBytes bytes) : bytes_(std::move(bytes)) {
   if (bytes_.size() > kMaxBytes) bytes_.clear();  // callers keep files smaller
   parseAll();
 }
 
-void IniDocument::parseLines(std::size_t from, std::size_t to, std::vector<Line>& out) const {
+void IniDocument::parseLines(std::size_t from, std::size_t to, LineIndex& out) const {
   std::size_t pos = from;
   while (pos < to) {
     const void* nl = std::memchr(bytes_.data() + pos, '\n', to - pos);
     const std::size_t end = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - bytes_.data()) : to;
-    Line line {static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(end - pos), nl != nullptr,
-               LineKind::Blank};
+    Line line {static_cast<std::uint32_t>(pos), nl != nullptr, LineKind::Blank};
     line.kind = classify(std::string_view(bytes_.data() + pos, end - pos));
     out.push_back(line);
     pos = nl ? end + 1 : to;
@@ -69,6 +70,10 @@ void IniDocument::parseAll() {
   lines_.clear();
   // A UTF-8 byte-order mark is no part of the first line; it stays before it.
   const std::size_t start = std::string_view(bytes_).starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  // One line per LF, and one more for a last line without an ending: counted
+  // first, so the index is allocated once and holds no spare room.
+  const std::size_t newlines = bytes_.lineFeeds() ? *bytes_.lineFeeds() : countLineFeeds(bytes_);
+  lines_.reserve(newlines + (bytes_.empty() || bytes_.back() == '\n' ? 0 : 1));
   parseLines(start, bytes_.size(), lines_);
   buildSectionIndex();
 }
@@ -78,14 +83,26 @@ void IniDocument::buildSectionIndex() {
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     if (lines_[i].kind != LineKind::Header) continue;
     if (!sections_.empty()) sections_.back().end = static_cast<std::uint32_t>(i);
-    sections_.push_back(Section {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(lines_.size())});
+    // The name is kept as a place in the header line: entry edits that shift
+    // the line leave it valid, and header edits rebuild this index.
+    const std::string_view c = lineContent(i);
+    const std::size_t open = c.find('[');
+    const std::size_t close = c.find(']', open + 1);
+    const std::string_view name = trimmed(c.substr(open + 1, close - open - 1));
+    sections_.push_back(Section {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(lines_.size()),
+                                 static_cast<std::uint32_t>(name.data() - c.data()),
+                                 static_cast<std::uint32_t>(name.size())});
   }
   byName_.resize(sections_.size());
   for (std::size_t i = 0; i < byName_.size(); ++i) byName_[i] = static_cast<std::uint32_t>(i);
-  std::stable_sort(byName_.begin(), byName_.end(), [this](std::uint32_t a, std::uint32_t b) {
+  const auto byFoldedName = [this](std::uint32_t a, std::uint32_t b) {
     return compareIgnoreAsciiCase(sectionName(a), sectionName(b)) < 0;
-  });
+  };
+  // Files are often written in order already; then one pass tells.
+  if (!std::is_sorted(byName_.begin(), byName_.end(), byFoldedName))
+    std::stable_sort(byName_.begin(), byName_.end(), byFoldedName);
   nameList_.reset();
+  nameBytes_.reset();
 }
 
 std::size_t IniDocument::lineStart(std::size_t line) const {
@@ -93,7 +110,8 @@ std::size_t IniDocument::lineStart(std::size_t line) const {
 }
 
 std::string_view IniDocument::lineRaw(std::size_t line) const {
-  return std::string_view(bytes_.data() + lines_[line].begin, lines_[line].length);
+  const std::size_t end = line + 1 < lines_.size() ? lines_[line + 1].begin : bytes_.size();
+  return std::string_view(bytes_.data() + lines_[line].begin, end - lines_[line].begin - (lines_[line].newline ? 1 : 0));
 }
 
 std::string_view IniDocument::lineContent(std::size_t line) const { return withoutCr(lineRaw(line)); }
@@ -111,10 +129,8 @@ std::string_view IniDocument::entryValue(std::size_t line) const {
 }
 
 std::string_view IniDocument::sectionName(std::size_t section) const {
-  const std::string_view c = lineContent(sections_[section].header);
-  const std::size_t open = c.find('[');
-  const std::size_t close = c.find(']', open + 1);
-  return trimmed(c.substr(open + 1, close - open - 1));
+  const Section& s = sections_[section];
+  return std::string_view(bytes_.data() + lines_[s.header].begin + s.nameOffset, s.nameLength);
 }
 
 std::vector<std::size_t> IniDocument::sectionEntries(std::size_t section) const {
@@ -130,6 +146,54 @@ std::optional<std::size_t> IniDocument::findSection(std::string_view name) const
   });
   if (it == byName_.end() || !equalsIgnoreAsciiCase(sectionName(*it), name)) return std::nullopt;
   return *it;
+}
+
+std::span<const std::uint32_t> IniDocument::sectionsWithPrefix(std::string_view prefix) const {
+  return sectionsWithPrefix(prefix, byName_);
+}
+
+std::span<const std::uint32_t> IniDocument::sectionsWithPrefix(std::string_view prefix,
+                                                                std::span<const std::uint32_t> within) const {
+  const auto first = std::lower_bound(within.begin(), within.end(), prefix, [this](std::uint32_t s, std::string_view p) {
+    return compareIgnoreAsciiCase(sectionName(s), p) < 0;
+  });
+  // The names that begin with prefix follow it; they are usually few, so the
+  // end is found by doubling steps from there.
+  const auto beyond = [&](std::size_t i) {
+    const std::string_view name = sectionName(first[static_cast<std::ptrdiff_t>(i)]);
+    return !startsWithIgnoreAsciiCase(name, prefix);
+  };
+  const std::size_t rest = static_cast<std::size_t>(within.end() - first);
+  // The first index beyond lies in [low, high]; every index below low is inside.
+  std::size_t low = 0, high = 1;
+  for (;;) {
+    if (high > rest) {
+      high = rest;
+      break;
+    }
+    if (beyond(high - 1)) {
+      high -= 1;
+      break;
+    }
+    low = high;
+    high *= 2;
+  }
+  while (low < high) {
+    const std::size_t mid = low + (high - low) / 2;
+    if (beyond(mid)) high = mid;
+    else low = mid + 1;
+  }
+  return within.subspan(static_cast<std::size_t>(first - within.begin()), low);
+}
+
+bool IniDocument::sectionNamesHold(char c) const {
+  if (!nameBytes_) {
+    std::bitset<256> bytes;
+    for (std::size_t s = 0; s < sections_.size(); ++s)
+      for (const char b : sectionName(s)) bytes.set(static_cast<unsigned char>(b));
+    nameBytes_ = bytes;
+  }
+  return nameBytes_->test(static_cast<unsigned char>(c));
 }
 
 std::optional<std::size_t> IniDocument::findEntry(std::size_t section, std::string_view key) const {
@@ -159,8 +223,8 @@ std::size_t IniDocument::memoryUsage() const {
 }
 
 std::string IniDocument::lineEnding() const {
-  for (const Line& l : lines_)
-    if (l.newline) return (l.length > 0 && bytes_[l.begin + l.length - 1] == '\r') ? "\r\n" : "\n";
+  for (std::size_t i = 0; i < lines_.size(); ++i)
+    if (lines_[i].newline) return lineRaw(i).ends_with('\r') ? "\r\n" : "\n";
   return "\n";
 }
 
@@ -282,7 +346,7 @@ void IniDocument::adopt(const Splice& splice) {
     headers = lines_[i].kind == LineKind::Header;
   const std::size_t from = lineStart(splice.firstLine), oldTo = lineStart(splice.endLine);
   bytes_.replace(from, oldTo - from, splice.text);
-  std::vector<Line> fresh;
+  LineIndex fresh;
   parseLines(from, from + splice.text.size(), fresh);
   for (const Line& l : fresh) headers = headers || l.kind == LineKind::Header;
   if (headers) {

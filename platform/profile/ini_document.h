@@ -17,11 +17,15 @@
 // Not thread-safe; offsets are 32-bit, so callers keep files below kMaxBytes.
 #pragma once
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/profile/file_bytes.h"
 
 namespace profile {
 
@@ -40,9 +44,10 @@ class IniDocument {
   };
 
   IniDocument() = default;
-  explicit IniDocument(std::string bytes);
+  explicit IniDocument(std::string_view bytes);
+  explicit IniDocument(FileBytes bytes);
 
-  [[nodiscard]] const std::string& bytes() const { return bytes_; }
+  [[nodiscard]] std::string_view bytes() const { return bytes_; }
 
   [[nodiscard]] std::size_t lineCount() const { return lines_.size(); }
   [[nodiscard]] LineKind lineKind(std::size_t line) const { return lines_[line].kind; }
@@ -58,6 +63,16 @@ class IniDocument {
   [[nodiscard]] std::vector<std::size_t> sectionEntries(std::size_t section) const;
   [[nodiscard]] std::optional<std::size_t> findSection(std::string_view name) const;
   [[nodiscard]] std::optional<std::size_t> findEntry(std::size_t section, std::string_view key) const;
+  // The sections whose names begin with prefix (A to Z folded): sorted by
+  // folded name, equal names in file order, so a name equal to prefix comes
+  // first. Valid until this copy changes.
+  [[nodiscard]] std::span<const std::uint32_t> sectionsWithPrefix(std::string_view prefix) const;
+  // The same, looked for only within a range this returned for a beginning
+  // of prefix (a shorter search).
+  [[nodiscard]] std::span<const std::uint32_t> sectionsWithPrefix(std::string_view prefix,
+                                                                  std::span<const std::uint32_t> within) const;
+  // Whether the byte c occurs in some section name.
+  [[nodiscard]] bool sectionNamesHold(char c) const;
 
   // Every non-empty section name followed by a NUL, in file order.
   [[nodiscard]] const std::string& sectionNameList() const;
@@ -80,21 +95,25 @@ class IniDocument {
   void adopt(const Splice& splice);
 
  private:
+  // Eight bytes a line: the length follows from where the next line begins.
   struct Line {
     std::uint32_t begin;
-    std::uint32_t length;  // bytes before the LF (a CR before it included)
-    bool newline;          // an LF follows
+    bool newline;  // an LF follows
     LineKind kind;
   };
   struct Section {
-    std::uint32_t header;  // line index of the header
-    std::uint32_t end;     // one past the section's last line
+    std::uint32_t header;      // line index of the header
+    std::uint32_t end;         // one past the section's last line
+    std::uint32_t nameOffset;  // the trimmed name, from the header line's start
+    std::uint32_t nameLength;
   };
 
   void parseAll();
-  void parseLines(std::size_t from, std::size_t to, std::vector<Line>& out) const;
+  using LineIndex = std::vector<Line, BlockAllocator<Line>>;
+  void parseLines(std::size_t from, std::size_t to, LineIndex& out) const;
   void buildSectionIndex();
   [[nodiscard]] std::size_t lineStart(std::size_t line) const;
+  // The line's bytes before its LF (a CR before it included).
   [[nodiscard]] std::string_view lineRaw(std::size_t line) const;
   [[nodiscard]] std::string lineEnding() const;
   // Lines to put after the file's last line: its own bytes and an ending first
@@ -104,11 +123,12 @@ class IniDocument {
   [[nodiscard]] Splice insertAfter(std::size_t line, std::string text) const;
   [[nodiscard]] std::size_t lastEntryOrHeader(std::size_t section) const;
 
-  std::string bytes_;
-  std::vector<Line> lines_;
+  FileBytes bytes_;
+  LineIndex lines_;
   std::vector<Section> sections_;
   std::vector<std::uint32_t> byName_;  // section indices sorted by folded name, file order within equals
   mutable std::optional<std::string> nameList_;
+  mutable std::optional<std::bitset<256>> nameBytes_;  // bytes that occur in section names
 };
 
 }  // namespace profile

@@ -118,6 +118,11 @@ void flushCachedCopy(std::string_view file) {
   if (!path.empty()) ProfileCache::instance().flush(path);
 }
 
+const IniDocument* parsedCopy(std::string_view file) {
+  const std::string path = absoluteFileName(file);
+  return path.empty() ? nullptr : ProfileCache::instance().read(path);
+}
+
 FileSystem& useFileSystem(FileSystem& fs) {
   FileSystem& previous = ProfileCache::instance().fileSystem();
   ProfileCache::instance().setFileSystem(fs);

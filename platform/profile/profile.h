@@ -93,6 +93,11 @@ namespace profile {
 [[nodiscard]] WriteResult replaceSection(std::string_view file, std::string_view section,
                                          const std::vector<std::string_view>& lines);
 void flushCachedCopy(std::string_view file);
+// The parsed copy of file that a read would use now (checked against the file
+// like every read); nullptr when the file is missing or unreadable. Valid
+// until the next profile call; for several queries on one state of the file,
+// hold a ConsistentReads.
+[[nodiscard]] const IniDocument* parsedCopy(std::string_view file);
 
 // While one of these lives, each file is checked once and every read sees that
 // one state of it (writes made meanwhile included). Nests.

@@ -68,7 +68,8 @@ void ProfileCache::flushAll() {
 
 std::size_t ProfileCache::memoryUsage(const std::string& path) const {
   const Entry* e = find(path);
-  return e ? sizeof(Entry) + e->path.capacity() + e->document.memoryUsage() : 0;
+  // The document's own size is part of both sizeof(Entry) and its memoryUsage().
+  return e ? sizeof(Entry) - sizeof(IniDocument) + e->path.capacity() + e->document.memoryUsage() : 0;
 }
 
 void ProfileCache::beginConsistentReads() {
@@ -109,22 +110,31 @@ bool ProfileCache::settled(const FileStatus& status, std::int64_t readAtNs) cons
   return status.modifiedNs < readAtNs - window && status.changedNs < readAtNs - window;
 }
 
-bool ProfileCache::readAll(int fd, const FileStatus& status, std::string& bytes) {
+bool ProfileCache::readAll(int fd, const FileStatus& status, FileBytes& bytes) {
   if (status.size < 0 || static_cast<std::size_t>(status.size) > IniDocument::kMaxBytes) return false;
-  bytes.assign(static_cast<std::size_t>(status.size) + 1, '\0');
-  std::size_t done = 0;
+  // One byte more than the size, so that a file that grew meanwhile is seen;
+  // the read fills the room, nothing clears it first.
+  bytes = FileBytes::forOverwrite(static_cast<std::size_t>(status.size) + 1);
+  // Read in pieces and count the line endings of each piece while it is still
+  // in the cache: the parse then sizes its line index without another pass.
+  constexpr std::size_t kPiece = 32 * 1024;
+  std::size_t done = 0, lineFeeds = 0;
   for (;;) {
-    if (done == bytes.size()) {
-      if (bytes.size() > IniDocument::kMaxBytes) return false;  // grew while being read
-      bytes.resize(bytes.size() * 2);
+    if (done == bytes.capacity()) {
+      if (done > IniDocument::kMaxBytes) return false;  // grew while being read
+      bytes.setSize(done);
+      bytes.reserve(done * 2);
     }
-    const long n = fs_->readAt(fd, bytes.data() + done, bytes.size() - done, static_cast<std::int64_t>(done));
+    const long n = fs_->readAt(fd, bytes.data() + done, std::min(bytes.capacity() - done, kPiece),
+                               static_cast<std::int64_t>(done));
     if (n < 0) return false;
     if (n == 0) break;
+    lineFeeds += countLineFeeds(std::string_view(bytes.data() + done, static_cast<std::size_t>(n)));
     done += static_cast<std::size_t>(n);
   }
   if (done > IniDocument::kMaxBytes) return false;
-  bytes.resize(done);
+  bytes.setSize(done);
+  bytes.setLineFeeds(lineFeeds);
   return true;
 }
 
@@ -138,7 +148,7 @@ ProfileCache::Entry* ProfileCache::load(const std::string& path) {
   // A shared lock keeps an in-place rewrite by another process from being read half done.
   const bool locked = fs_->lock(fd, LockMode::Shared) == 0;
   FileStatus st;
-  std::string bytes;
+  FileBytes bytes;
   const bool ok = fs_->fstat(fd, st) == 0 && st.type == FileType::Regular && readAll(fd, st, bytes);
   if (locked) (void)fs_->lock(fd, LockMode::Unlock);
   if (!ok) {
@@ -190,7 +200,7 @@ WriteResult ProfileCache::modifyLocked(const std::string& path, LockedFile& file
   Entry* e = find(path);
   if (!(e && e->trusted && sameStamp(e->status, file.status()))) {
     const std::int64_t readAt = fs.nowNs();
-    std::string bytes;
+    FileBytes bytes;
     if (!readAll(file.fd(), file.status(), bytes)) return WriteResult::Failed;
     e = &store(path, IniDocument(std::move(bytes)), file.status(), -1, caching_ && settled(file.status(), readAt));
   }

@@ -92,7 +92,7 @@ class ProfileCache {
   void drop(const std::string& path);
   Entry& store(const std::string& path, IniDocument document, const FileStatus& status, int fd, bool trusted);
   // Reads the whole file through fd; false on a read error or when too large.
-  [[nodiscard]] bool readAll(int fd, const FileStatus& status, std::string& bytes);
+  [[nodiscard]] bool readAll(int fd, const FileStatus& status, FileBytes& bytes);
   [[nodiscard]] bool settled(const FileStatus& status, std::int64_t readAtNs) const;
   Entry* load(const std::string& path);
   WriteResult modifyLocked(const std::string& path, LockedFile& file, const Planner& plan);

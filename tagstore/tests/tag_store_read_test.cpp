@@ -1,9 +1,11 @@
 // Listing, existence and typed reads of the tag store, against fixture files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/profile/ascii_case.h"
 #include "platform/profile/profile.h"
 #include "platform/testing/test_support.h"
 #include "tagstore/tag_store.h"
@@ -81,6 +83,133 @@ TEST_F(TagStoreRead, ExistsAndNodeExists) {
   fixture("[.x]\n");
   std::string empty;
   EXPECT_TRUE(store.NodeExists(empty)) << "the empty path exists when a name begins with a dot";
+}
+
+// The listing and existence rules applied literally to the full list of
+// section names, as a check on the answers the store takes from its index.
+namespace literal {
+
+std::vector<std::string> List(std::uint32_t (*read)(char*, std::uint32_t, const void*), const void* context) {
+  std::vector<char> buffer(1 << 20);
+  const std::uint32_t n = read(buffer.data(), static_cast<std::uint32_t>(buffer.size()), context);
+  std::vector<std::string> items;
+  for (std::uint32_t p = 0; p < n && buffer[p] != '\0'; p += static_cast<std::uint32_t>(items.back().size()) + 1)
+    items.emplace_back(buffer.data() + p);
+  return items;
+}
+
+std::vector<std::string> Names(const std::string& file) {
+  return List([](char* b, std::uint32_t n, const void* f) {
+    return GetPrivateProfileSectionNamesA(b, n, static_cast<const std::string*>(f)->c_str());
+  }, &file);
+}
+
+bool Folded(const std::string& a, const std::string& b) { return profile::equalsIgnoreAsciiCase(a, b); }
+
+bool Below(const std::string& name, const std::string& path) {
+  return name.size() > path.size() && name[path.size()] == '.' && profile::startsWithIgnoreAsciiCase(name, path);
+}
+
+std::string Browse(const std::string& file, const std::string& root) {
+  const std::vector<std::string> names = Names(file);
+  std::string result;
+  for (const std::string& name : names) {
+    if (!Folded(name, root)) continue;
+    const std::pair<const std::string*, const std::string*> args {&file, &root};
+    const auto lines = List([](char* b, std::uint32_t n, const void* a) {
+      const auto* fr = static_cast<const std::pair<const std::string*, const std::string*>*>(a);
+      return GetPrivateProfileSectionA(fr->second->c_str(), b, n, fr->first->c_str());
+    }, &args);
+    if (!lines.empty()) result += ":";
+    for (const std::string& line : lines) result += line.substr(0, line.find('=')) + ":";
+    break;
+  }
+  std::vector<std::string> seen;
+  for (const std::string& name : names) {
+    std::string rest;
+    if (root.empty()) rest = name;
+    else if (name.size() > root.size() + 1 && Below(name, root)) rest = name.substr(root.size() + 1);
+    else continue;
+    const std::string child = rest[0] == '.' ? rest : rest.substr(0, rest.find('.'));
+    if (std::any_of(seen.begin(), seen.end(), [&](const std::string& s) { return Folded(s, child); })) continue;
+    if (seen.empty()) result += ";";
+    seen.push_back(child);
+    result += child + ";";
+  }
+  return result;
+}
+
+bool Exists(const std::string& file, const std::string& path) {
+  const std::size_t dot = path.rfind('.');
+  const std::string node = dot == std::string::npos ? "" : path.substr(0, dot);
+  const std::string name = profile::toAsciiLower(dot == std::string::npos ? path : path.substr(dot + 1));
+  const std::string listing = profile::toAsciiLower(Browse(file, node));
+  return listing.find(":" + name + ":") != std::string::npos || listing.find(";" + name + ";") != std::string::npos;
+}
+
+bool NodeExists(const std::string& file, std::string& path) {
+  for (const std::string& name : Names(file)) {
+    if (Folded(name, path)) path = name;
+    else if (Below(name, path)) path = name.substr(0, path.size());
+    else continue;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace literal
+
+TEST_F(TagStoreRead, IndexedAnswersMatchTheLiteralRules) {
+  // Names that sort between a node and its children ("A-x", "A/x", "A_x"),
+  // names equal but for letter case, repeated names, an empty name, names
+  // beginning or ending with a dot, separators inside keys and names, and
+  // bytes above 127.
+  const char* const files[] = {
+      "[A]\nk=1\nK=2\n[AB]\nab=1\n[A-x]\n[A.B]\nb=1\n[a.b]\nc=1\n[A/x]\n[A_x]\n[a.B.C]\n[A.b-y]\n[A.B.c.D]\n"
+      "[A.Bc]\n[]\nempty=1\n[.lead]\n[A..dots]\n[A.]\n[trail.]\n[\xc3\x89t\xc3\xa9]\n[\xc3\x89t\xc3\xa9.x]\n"
+      "[Z]\n=v\nbare\n[nope=x\n",
+      "[N]\nx;b;y=1\n[N.c:d:e]\n[M]\na:b=1\n[M.k]\n",
+      "[]\n[.]\n[..]\n",
+      "[a.b]\n[A]\n[A.B.x]\n[a]\nlast=1\n",
+      "",
+  };
+  for (const char* bytes : files) {
+    fixture(bytes);
+    std::vector<std::string> paths = {"", ".", "..", "A.", "Z.", "a.b.", " A", "A ", "k", "x", "nope", "b", "c:d:e",
+                                      "N.b", "N.d", "M.b", "M.a:b", "N.c", "N.c:d", "\xc3\x89t\xc3\xa9.X"};
+    for (const std::string& name : literal::Names(owner.file)) {
+      for (std::size_t n = 0; n <= name.size(); ++n) {
+        paths.push_back(name.substr(0, n));
+        paths.push_back(profile::toAsciiLower(name.substr(0, n)));
+        paths.push_back(name.substr(0, n) + ".k");
+        paths.push_back(name.substr(0, n) + ".B");
+      }
+    }
+    for (const std::string& path : paths) {
+      const std::string where = std::string(bytes) + " / \"" + path + "\"";
+      EXPECT_EQ(store.Browse(path), literal::Browse(owner.file, path)) << where;
+      EXPECT_EQ(store.Exists(path), literal::Exists(owner.file, path)) << where;
+      std::string ours = path, expected = path;
+      EXPECT_EQ(store.NodeExists(ours), literal::NodeExists(owner.file, expected)) << where;
+      EXPECT_EQ(ours, expected) << where;
+    }
+  }
+}
+
+TEST_F(TagStoreRead, PrefixNeighboursAreKeptApart) {
+  fixture("[AB]\nx=1\n[A-x]\n[A.b]\ny=1\n[a.B.c]\n[A.Bc]\n[a.bc.d]\n[]\n[.q]\n");
+  EXPECT_EQ(store.Browse("A"), ";b;Bc;");
+  EXPECT_EQ(store.Browse("A.B"), ":y:;c;");
+  EXPECT_EQ(store.Browse(""), ";AB;A-x;A;.q;");
+  EXPECT_FALSE(store.Exists("A.x"));
+  EXPECT_TRUE(store.Exists("AB.X"));
+  EXPECT_TRUE(store.Exists("a.bc"));
+  std::string path = "a";
+  EXPECT_TRUE(store.NodeExists(path));
+  EXPECT_EQ(path, "A") << "the first name in file order below it gives the spelling";
+  path = "";
+  EXPECT_TRUE(store.NodeExists(path)) << "a name beginning with a dot; the empty name does not count";
+  EXPECT_EQ(path, "");
 }
 
 TEST_F(TagStoreRead, TypedReads) {

@@ -189,3 +189,35 @@ TEST_F(ProfileRead, RelativeNamesAreTakenFromTheCurrentFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IniDocumentIndex, PrefixRangesHoldExactlyTheNamesThatBeginWithThePrefix) {
+  // Runs of every length around the doubling steps, between neighbours that
+  // sort just before and just after them.
+  for (int run = 0; run <= 40; ++run) {
+    std::string bytes = "[a]\n[AB]\n[aa]\n";
+    for (int i = 0; i < run; ++i) bytes += "[Ab." + std::to_string(1000 + i) + "]\n";
+    bytes += "[ab-]\n[ab/]\n[ac]\n[b]\n";  // "-" sorts before ".", "/" after it
+    const profile::IniDocument doc(bytes);
+    const auto names = [&](std::string_view prefix) {
+      std::vector<std::string> out;
+      for (const std::uint32_t s : doc.sectionsWithPrefix(prefix)) out.emplace_back(doc.sectionName(s));
+      return out;
+    };
+    EXPECT_EQ(names("ab.").size(), static_cast<std::size_t>(run)) << run;
+    EXPECT_EQ(names("aB").size(), static_cast<std::size_t>(run) + 3) << run;
+    EXPECT_EQ(names("ab").front(), "AB") << "a name equal to the prefix comes first";
+    EXPECT_EQ(names("ab").back(), "ab/") << run;
+    EXPECT_EQ(names("").size(), static_cast<std::size_t>(run) + 7);
+    EXPECT_TRUE(names("abc").empty());
+    EXPECT_TRUE(names("c").empty());
+  }
+  const profile::IniDocument doc("[X]\n[x]\n[X.y]\n");
+  const auto same = doc.sectionsWithPrefix("x");
+  ASSERT_EQ(same.size(), 3u);
+  EXPECT_EQ(same[0], 0u) << "equal names keep file order";
+  EXPECT_EQ(same[1], 1u);
+}
+
+}  // namespace
