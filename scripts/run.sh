@@ -15,12 +15,7 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-build=${TIMEKEEP_BUILD_DIR:-$here/build}
-echo "run.sh: building Keyhive, Tmkp_2, Logpane, regsvr and TimekeepTest in $build (the first build takes a few minutes), then starting TimekeepTest in $workdir"
-"$here/scripts/build.sh" Keyhive Tmkp_2 Logpane regsvr TimekeepTest
-for lib in libKeyhive.so libTmkp_2.so libLogpane.so; do
-  "$build/bin/regsvr" "$build/lib/$lib"
-done
+# Said before the build, which would be in vain without a display.
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   if [ "$offscreen" -eq 1 ]; then
     export QT_QPA_PLATFORM=offscreen
@@ -29,6 +24,12 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exit 1
   fi
 fi
+build=${TIMEKEEP_BUILD_DIR:-$here/build}
+echo "run.sh: building Keyhive, Tmkp_2, Logpane, regsvr and TimekeepTest in $build (the first build takes a few minutes), then starting TimekeepTest in $workdir"
+"$here/scripts/build.sh" Keyhive Tmkp_2 Logpane regsvr TimekeepTest
+for lib in libKeyhive.so libTmkp_2.so libLogpane.so; do
+  "$build/bin/regsvr" "$build/lib/$lib"
+done
 mkdir -p "$workdir"
 cd "$workdir"
 exec "$build/bin/TimekeepTest"

@@ -2,7 +2,8 @@ cmake_minimum_required(VERSION 3.25)
 # Runs scripts/run.sh --offscreen with a fake cmake first on PATH and a build
 # folder whose regsvr and TimekeepTest only say that they ran; checks its
 # first line, the one build it asks for, and that it starts the program in
-# the working folder. SOURCE: the repository; WORK: a scratch folder;
+# the working folder, and that without a display it stops before building.
+# SOURCE: the repository; WORK: a scratch folder;
 # TARGETS: a file with the build's target names, one a line.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/path ${WORK}/build/bin)
@@ -49,3 +50,13 @@ foreach(target ${asked})
     message(FATAL_ERROR "${target} is no target of this build")
   endif()
 endforeach()
+
+# Without a display and without --offscreen it says so before any build.
+file(REMOVE ${WORK}/cmake-calls)
+execute_process(
+  COMMAND env "PATH=${WORK}/path:$ENV{PATH}" "TIMEKEEP_BUILD_DIR=${WORK}/build" DISPLAY= WAYLAND_DISPLAY=
+          bash ${SOURCE}/scripts/run.sh --workdir ${WORK}/work
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "no display" OR EXISTS ${WORK}/cmake-calls)
+  message(FATAL_ERROR "without a display run.sh must stop before building (${rc}):\n${out}${err}")
+endif()
