@@ -9,10 +9,10 @@
 #include "platform/control/persist_stream.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/notify_records.h"
+#include "scheduler/AboutBox.h"
 #include "scheduler/FormNames.h"
 #include "scheduler/KHVAccess.h"
-#include "scheduler/TimekeepResources.h"
-#include "scheduler/TimekeepXAbout.h"
+#include "scheduler/LibraryResources.h"
 
 using namespace timekeep2;
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/ui/control_messages.h"
+#include "platform/ui/message_vocabulary.h"
 #include "platform/ui/posted_record.h"
 
 namespace ui {
