@@ -21,7 +21,6 @@ class QPainter;
 class QRect;
 
 #include "platform/ui/message_vocabulary.h"
-#include "platform/ui/notify_records.h"
 #include "platform/ui/window.h"
 
 namespace ui {
