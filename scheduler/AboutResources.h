@@ -1,7 +1,7 @@
 // The resources of the scheduler's About box: the form descriptions of the
 // frame TFrameAbout and of the form TTimekeepXAbout, the product logo, the
 // link's design caption and hint, and the ids of the box's Norwegian texts in
-// the library's string table (TimekeepResources.h).
+// the library's string table (LibraryResources.h).
 #pragma once
 #include "platform/com/types.h"
 #include "platform/ui/form.h"

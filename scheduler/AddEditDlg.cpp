@@ -27,8 +27,8 @@
 #include "scheduler/AddEditForm.h"
 #include "scheduler/CheckedTagWriter.h"
 #include "scheduler/KHVAccess.h"
+#include "scheduler/LibraryResources.h"
 #include "scheduler/TimekeepImpl.h"
-#include "scheduler/TimekeepResources.h"
 
 using namespace timekeep2;
 

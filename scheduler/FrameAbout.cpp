@@ -17,8 +17,8 @@
 #include "platform/ui/messages.h"
 #include "scheduler/AboutResources.h"
 #include "scheduler/FileUtil.h"
+#include "scheduler/LibraryResources.h"
 #include "scheduler/ModuleFile.h"
-#include "scheduler/TimekeepResources.h"
 #include "scheduler/VersionInfo.h"
 
 namespace res = timekeep_resources;

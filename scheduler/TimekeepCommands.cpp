@@ -18,8 +18,8 @@
 #include "platform/ui/message_box.h"
 #include "scheduler/AddEditDlg.h"
 #include "scheduler/KHVAccess.h"
+#include "scheduler/LibraryResources.h"
 #include "scheduler/TimekeepImpl.h"
-#include "scheduler/TimekeepResources.h"
 
 namespace res = timekeep_resources;
 

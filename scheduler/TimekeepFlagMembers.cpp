@@ -1,7 +1,7 @@
 // The event members of ITimekeep2X that switch an event on or off, protect
 // it, read those flags back, rename its caption, count the events and find
-// one by its stored order. The member frame is the one of the other event
-// members (TimekeepMembers.cpp).
+// one by its stored order. They start and refuse as the other event members
+// do (TimekeepMembers.cpp).
 #include <cstring>
 #include <optional>
 #include <string>

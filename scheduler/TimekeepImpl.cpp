@@ -8,11 +8,11 @@
 #include "platform/control/active_form/active_form_factory.h"
 #include "platform/control/persist_stream.h"
 #include "platform/ui/list_view.h"
-#include "platform/ui/notify_records.h"
+#include "platform/ui/message_vocabulary.h"
+#include "scheduler/AboutBox.h"
 #include "scheduler/FormNames.h"
 #include "scheduler/KHVAccess.h"
-#include "scheduler/TimekeepResources.h"
-#include "scheduler/TimekeepXAbout.h"
+#include "scheduler/LibraryResources.h"
 
 using namespace timekeep2;
 

@@ -175,7 +175,7 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
     errPeriodConfigOnly = 7,
   };
   // Raises OnError with the id's text from the string table
-  // (TimekeepMemberFrame.cpp).
+  // (TimekeepMemberSupport.cpp).
   void RaiseError(ErrorId Id, const std::string& EventName);
 
   // --- Event raisers (TimekeepImpl.cpp): each does nothing while no sink
@@ -210,7 +210,7 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   [[nodiscard]] const ui::Timer* msTimer() const { return MsTimer.get(); }
 
  protected:
-  // Creation (TimekeepImpl.cpp; the resource's data in TimekeepForm.cpp).
+  // Creation (TimekeepImpl.cpp; the resource's data in ControlForm.cpp).
   [[nodiscard]] control::ActiveFormResource FormResource() const override;
   void BindHandlers(control::ActiveForm& form) override;
   void CreateComponents() override;
@@ -326,7 +326,7 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   // Throws the Keyhive control's failure after a call of it (TimekeepImpl.cpp).
   void checkKeyhive(const char* what);
 
-  // --- The member frame shared by the event members (TimekeepMemberFrame.cpp).
+  // --- What the event members share (TimekeepMemberSupport.cpp).
   // True, after OnError 0 with an empty name, when no IniFile is set.
   [[nodiscard]] bool IniFileMissing();
   // The events node of the current Root; its listing's event names.

@@ -8,8 +8,8 @@
 #include "platform/rtl/text_conversion.h"
 #include "scheduler/EventSchedule.h"
 #include "scheduler/KHVAccess.h"
+#include "scheduler/LibraryResources.h"
 #include "scheduler/TimekeepImpl.h"
-#include "scheduler/TimekeepResources.h"
 
 using namespace timekeep2;
 

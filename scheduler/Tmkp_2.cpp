@@ -8,8 +8,8 @@
 // table serves the run-time library's messages.
 #include "interfaces/timekeep2/timekeep2_type_library.h"
 #include "platform/com/server_exports.h"
+#include "scheduler/LibraryResources.h"
 #include "scheduler/TimekeepImpl.h"
-#include "scheduler/TimekeepResources.h"
 
 namespace {
 

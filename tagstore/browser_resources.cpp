@@ -1,6 +1,6 @@
 #include "tagstore/browser_resources.h"
 
-#include "platform/ui/control_messages.h"
+#include "platform/ui/message_vocabulary.h"
 
 namespace browser_resources {
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 #include <utility>
 
-#include "platform/ui/posted_record.h"
+#include "platform/ui/message_vocabulary.h"
 #include "tagstore/tag_event.h"
 
 class TagEventRecord : public ui::PostedRecord {

@@ -3,7 +3,7 @@
 // state is set only from code; a user's click on such a box ticks it, and
 // from then on the box toggles between checked and unchecked alone.
 #pragma once
-#include "platform/ui/control_messages.h"
+#include "platform/ui/message_vocabulary.h"
 
 inline constexpr int BST_INDETERMINATE = 2;
 

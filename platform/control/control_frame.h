@@ -31,8 +31,7 @@
 #include "platform/com/hresult.h"
 #include "platform/control/geometry.h"
 #include "platform/control/prop_exchange.h"
-#include "platform/ui/message_types.h"
-#include "platform/ui/posted_record.h"
+#include "platform/ui/message_vocabulary.h"
 
 class IUnknown;
 class QPainter;

@@ -11,7 +11,7 @@
 #pragma once
 #include "platform/com/unknown.h"
 #include "platform/control/geometry.h"
-#include "platform/ui/message_types.h"
+#include "platform/ui/message_vocabulary.h"
 
 class QWidget;
 

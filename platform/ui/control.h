@@ -20,8 +20,7 @@ class QColor;
 class QPainter;
 class QRect;
 
-#include "platform/ui/control_messages.h"
-#include "platform/ui/notify_records.h"
+#include "platform/ui/message_vocabulary.h"
 #include "platform/ui/window.h"
 
 namespace ui {

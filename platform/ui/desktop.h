@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/ui/file_dialog.h"
-#include "platform/ui/message_types.h"
+#include "platform/ui/message_vocabulary.h"
 #include "platform/ui/popup_menu.h"
 
 namespace ui {

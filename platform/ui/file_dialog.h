@@ -9,7 +9,7 @@
 
 #include <QString>
 
-#include "platform/ui/message_types.h"
+#include "platform/ui/message_vocabulary.h"
 
 namespace ui {
 

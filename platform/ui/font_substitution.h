@@ -8,6 +8,8 @@
 // out for. dialogFont() therefore picks the pixel size at which the
 // substitute's average letter is no wider than the base units the geometry
 // expects (the original's rounded measure would let a tenth more through).
+//
+// Internal to the UI layer: the application object, forms and dialogs use it.
 #pragma once
 #include <string_view>
 

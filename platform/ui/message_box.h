@@ -4,7 +4,7 @@
 #pragma once
 #include <string_view>
 
-#include "platform/ui/control_messages.h"
+#include "platform/ui/message_vocabulary.h"
 
 // Buttons.
 inline constexpr UINT MB_OK = 0x0;

@@ -9,8 +9,7 @@
 #pragma once
 #include <memory>
 
-#include "platform/ui/message_types.h"
-#include "platform/ui/posted_record.h"
+#include "platform/ui/message_vocabulary.h"
 
 namespace ui {
 

@@ -1,7 +1,7 @@
 #include "platform/ui/popup_menu.h"
 
-#include "platform/ui/control_messages.h"
 #include "platform/ui/desktop.h"
+#include "platform/ui/message_vocabulary.h"
 #include "platform/ui/messages.h"
 
 namespace ui {

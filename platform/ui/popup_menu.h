@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ui/message_types.h"
+#include "platform/ui/message_vocabulary.h"
 
 namespace ui {
 

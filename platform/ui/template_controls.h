@@ -1,5 +1,6 @@
 // Makes the control of one template item: the class and styles chosen as
-// the original does, placed in pixels by the dialog's base units.
+// the original does, placed in pixels by the dialog's base units. Internal to
+// the UI layer: dialogs make their template items through it.
 #pragma once
 #include "platform/ui/control.h"
 #include "platform/ui/dialog_template.h"

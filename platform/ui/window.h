@@ -10,8 +10,7 @@
 
 #include <QWidget>
 
-#include "platform/ui/message_types.h"
-#include "platform/ui/posted_record.h"
+#include "platform/ui/message_vocabulary.h"
 
 namespace ui {
 

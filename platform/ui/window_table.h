@@ -4,7 +4,7 @@
 #pragma once
 #include <unordered_map>
 
-#include "platform/ui/message_types.h"
+#include "platform/ui/message_vocabulary.h"
 
 namespace ui {
 class Window;

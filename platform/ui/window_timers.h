@@ -10,7 +10,7 @@
 #pragma once
 #include <functional>
 
-#include "platform/ui/message_types.h"
+#include "platform/ui/message_vocabulary.h"
 
 namespace ui {
 

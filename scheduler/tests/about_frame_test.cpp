@@ -27,10 +27,10 @@
 #include "platform/ui/modal_loop.h"
 #include "platform/ui/test_desktop.h"
 #include "platform/version/tests/elf_fixture.h"
+#include "scheduler/AboutBox.h"
 #include "scheduler/AboutResources.h"
 #include "scheduler/FrameAbout.h"
 #include "scheduler/ModuleFile.h"
-#include "scheduler/TimekeepXAbout.h"
 
 namespace res = timekeep_resources;
 

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "platform/ui/list_view.h"
-#include "scheduler/TimekeepResources.h"
+#include "scheduler/LibraryResources.h"
 
 namespace member_test {
 namespace {

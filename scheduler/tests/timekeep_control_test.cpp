@@ -21,8 +21,8 @@
 #include "platform/control/active_form/property_notify.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/modal_loop.h"
+#include "scheduler/LibraryResources.h"
 #include "scheduler/TimekeepImpl.h"
-#include "scheduler/TimekeepResources.h"
 #include "scheduler/tests/scheduler_test_support.h"
 
 namespace {
@@ -647,7 +647,7 @@ TEST(Timekeep2X, ReleaseRaisesOnDestroy) {
   EXPECT_EQ(sink->log, std::vector<std::string>{"OnDestroy()"});
 }
 
-TEST(TimekeepResources, StringTable) {
+TEST(LibraryResources, StringTable) {
   EXPECT_STREQ(timekeep_resources::LoadString(65302), "No .ini file is defined");
   EXPECT_STREQ(timekeep_resources::LoadString(65309), "\".\" in EventName is not allowed");
   EXPECT_STREQ(timekeep_resources::LoadString(65327), "Monday");

@@ -1,5 +1,5 @@
 // The event members that add, test, read, delete and execute one event:
-// the member frame (initial results, OnError 0 without IniFile), the order
+// what every member shares (initial results, OnError 0 without IniFile), the order
 // of SetScheduledEvent's tests, the keys an add writes, GetScheduledEvent's
 // outputs, deletion of protected events and Execute by caption and
 // selected row; early-bound and by DISPID.

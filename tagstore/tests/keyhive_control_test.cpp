@@ -17,7 +17,7 @@
 #include "platform/control/persist_stream.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/application.h"
-#include "platform/ui/control_messages.h"
+#include "platform/ui/message_vocabulary.h"
 #include "platform/ui/modal_loop.h"
 #include "tagstore/tests/keyhive_test_support.h"
 

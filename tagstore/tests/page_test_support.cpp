@@ -4,8 +4,8 @@
 
 #include "platform/com/bstr.h"
 #include "platform/com/variant.h"
-#include "platform/ui/control_messages.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/message_vocabulary.h"
 #include "platform/ui/modal_loop.h"
 
 namespace page_test {

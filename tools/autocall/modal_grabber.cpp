@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/ui/control_messages.h"
+#include "platform/ui/message_vocabulary.h"
 #include "platform/ui/modal_loop.h"
 #include "tools/autocall/failure.h"
 #include "tools/autocall/value_text.h"

@@ -8,7 +8,7 @@
 
 #include "platform/ui/list_view.h"
 #include "scheduler/FormNames.h"
-#include "scheduler/TimekeepResources.h"
+#include "scheduler/LibraryResources.h"
 
 namespace timekeep_resources {
 namespace {

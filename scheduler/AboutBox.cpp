@@ -1,4 +1,4 @@
-#include "scheduler/TimekeepXAbout.h"
+#include "scheduler/AboutBox.h"
 
 #include <QGuiApplication>
 #include <QPointer>

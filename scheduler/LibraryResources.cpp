@@ -1,4 +1,4 @@
-#include "scheduler/TimekeepResources.h"
+#include "scheduler/LibraryResources.h"
 
 #include <optional>
 #include <string>

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "scheduler/KHVAccess.h"
+#include "scheduler/LibraryResources.h"
 #include "scheduler/TimekeepImpl.h"
-#include "scheduler/TimekeepResources.h"
 
 namespace {
 
