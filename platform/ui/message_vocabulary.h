@@ -84,7 +84,7 @@ inline constexpr UINT TVC_UNKNOWN = 0;
 inline constexpr UINT TVC_BYMOUSE = 1;
 inline constexpr UINT TVC_BYKEYBOARD = 2;
 
-// List-view item state bits (ListViewNotify::oldState and newState).
+// List-view item state bits (ListViewNotify::uOldState and uNewState).
 inline constexpr UINT LVIS_FOCUSED = 0x0001;
 inline constexpr UINT LVIS_SELECTED = 0x0002;
 inline constexpr UINT LVIS_STATEIMAGEMASK = 0xF000;
