@@ -132,8 +132,18 @@ int PosixFileSystem::currentFolder(std::string& folder) {
 }
 
 int PosixFileSystem::listFolder(const std::string& folder, std::vector<std::string>& names) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return -errno;
+  // Reading a folder would stamp its access time, and the folder is flushed
+  // after every write; without O_NOATIME (allowed to the folder's owner)
+  // that stamp costs an inode write each time.
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOATIME | O_CLOEXEC);
+  if (fd < 0 && errno == EPERM) fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -errno;
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    const int error = errno;
+    ::close(fd);
+    return -error;
+  }
   names.clear();
   int rc = 0;
   for (;;) {
