@@ -391,7 +391,7 @@ Measured runSize(const std::string& folder, int sections) {
   }
 
   // Writes: each writer has its own copy of the file, and the writers take
-  // turns so that a slow moment of the disk hits them all; the best of 21.
+  // turns so that a slow moment of the disk hits them all; the best of 22.
   {
     const std::string oursFile = owner.file + ".ours", floorFile = owner.file + ".floor";
     const std::string gkeyFile = owner.file + ".gkeyfile", qsetFile = owner.file + ".qsettings";
@@ -405,11 +405,22 @@ Measured runSize(const std::string& folder, int sections) {
 #endif
     QSettings q(QString::fromStdString(qsetFile), QSettings::IniFormat);
     std::vector<Cost> ours, floor, gkey, qset;
-    for (int i = 0; i < 21; ++i) {
+    for (int i = 0; i < 22; ++i) {
       const std::string value = "New value " + std::to_string(i);
+      // The write that comes first after the peers' writes runs with cold
+      // caches and pays for their aftermath, so SetString and the floor take
+      // the first place in turn. Going first, the floor writes the bytes the
+      // file holds before this SetString (the same length within a byte).
+      const bool floorFirst = i % 2 == 1;
+      if (floorFirst) {
+        const std::string before = readFile(oursFile);
+        floor.push_back(once([&] { floorWrite(floorFile, before); }));
+      }
       ours.push_back(once([&] { (void)writing.SetString(names[i % 256], value); }));
-      const std::string written = readFile(oursFile);
-      floor.push_back(once([&] { floorWrite(floorFile, written); }));
+      if (!floorFirst) {
+        const std::string written = readFile(oursFile);
+        floor.push_back(once([&] { floorWrite(floorFile, written); }));
+      }
 #ifdef BENCH_WITH_GKEYFILE
       gkey.push_back(once([&] {
         GKeyFile* f = g.current();
@@ -498,7 +509,7 @@ int main(int argc, char** argv) {
   }
   std::printf(" - | - | <= 2.5x: %s |\n", verdict(memoryMet));
   std::printf("Floor of a write (10,000 sections): write + fsync + rename + folder fsync: %.1f us CPU, %.1f us wall "
-              "(best of 21, taking turns with SetString)\n",
+              "(best of 22, taking turns with SetString, each first in half of them)\n",
               big.floor.cpu / 1e3, big.floor.wall / 1e3);
   std::printf("stat() calls per read of an unchanged file: %.2f (10,000 sections)\n", big.statsPerRead);
   std::printf("Through IDispatch::Invoke, us CPU:");

@@ -138,17 +138,25 @@ std::string folderOf(const std::string& path) {
 }
 
 int writeAll(FileSystem& fs, int fd, Pieces pieces, std::int64_t offset) {
-  for (std::string_view bytes : pieces) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const long n = fs.writeAt(fd, bytes.data() + done, bytes.size() - done, offset);
-      if (n < 0) return static_cast<int>(n);
-      if (n == 0) return -EIO;
-      done += static_cast<std::size_t>(n);
-      offset += n;
+  // What is still to write: the pieces from index on, the first one perhaps cut.
+  std::vector<std::string_view> rest(pieces.begin(), pieces.end());
+  std::size_t index = 0;
+  for (;;) {
+    while (index < rest.size() && rest[index].empty()) ++index;
+    if (index == rest.size()) return 0;
+    const long n = fs.writePiecesAt(fd, std::span<const std::string_view>(rest).subspan(index), offset);
+    if (n < 0) return static_cast<int>(n);
+    if (n == 0) return -EIO;
+    offset += n;
+    // A short write is continued where it stopped, inside a piece or not.
+    for (auto left = static_cast<std::size_t>(n); left > 0 && index < rest.size(); ++index) {
+      if (left < rest[index].size()) {
+        rest[index].remove_prefix(left);
+        break;
+      }
+      left -= rest[index].size();
     }
   }
-  return 0;
 }
 
 void removeLeftoverTemporaries(FileSystem& fs, const std::string& target) {

@@ -6,7 +6,9 @@
 // failure; none throws. Single-threaded use only.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/types.h>
@@ -50,6 +52,14 @@ class FileSystem {
   [[nodiscard]] virtual long readAt(int fd, char* buffer, std::size_t size, std::int64_t offset) = 0;
   // Writes at the offset (pwrite); returns the bytes written (may be short).
   [[nodiscard]] virtual long writeAt(int fd, const char* data, std::size_t size, std::int64_t offset) = 0;
+  // Writes the pieces one after the other from the offset; returns the bytes
+  // written (may be short, and end inside a piece). By default the first
+  // non-empty piece alone, through writeAt.
+  [[nodiscard]] virtual long writePiecesAt(int fd, std::span<const std::string_view> pieces, std::int64_t offset) {
+    for (std::string_view p : pieces)
+      if (!p.empty()) return writeAt(fd, p.data(), p.size(), offset);
+    return 0;
+  }
   [[nodiscard]] virtual int fsync(int fd) = 0;
   [[nodiscard]] virtual int truncate(int fd, std::int64_t length) = 0;
   // Reserves space up to length without changing the size; -EOPNOTSUPP where

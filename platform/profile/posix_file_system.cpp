@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace profile {
@@ -52,6 +53,21 @@ long PosixFileSystem::readAt(int fd, char* buffer, std::size_t size, std::int64_
 long PosixFileSystem::writeAt(int fd, const char* data, std::size_t size, std::int64_t offset) {
   ssize_t n;
   do n = ::pwrite(fd, data, size, offset); while (n < 0 && errno == EINTR);
+  return n < 0 ? -errno : static_cast<long>(n);
+}
+
+long PosixFileSystem::writePiecesAt(int fd, std::span<const std::string_view> pieces, std::int64_t offset) {
+  constexpr std::size_t kMaxPieces = 64;  // well below IOV_MAX
+  iovec vectors[kMaxPieces];
+  int count = 0;
+  for (std::string_view p : pieces) {
+    if (p.empty()) continue;
+    if (count == static_cast<int>(kMaxPieces)) break;  // the rest goes in the next call
+    vectors[count++] = iovec {const_cast<char*>(p.data()), p.size()};
+  }
+  if (count == 0) return 0;
+  ssize_t n;
+  do n = ::pwritev(fd, vectors, count, offset); while (n < 0 && errno == EINTR);
   return n < 0 ? -errno : static_cast<long>(n);
 }
 
@@ -132,21 +148,32 @@ int PosixFileSystem::currentFolder(std::string& folder) {
 }
 
 int PosixFileSystem::listFolder(const std::string& folder, std::vector<std::string>& names) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return -errno;
+  // Reading a folder would stamp its access time, and the folder is flushed
+  // after every write; without O_NOATIME (allowed to the folder's owner)
+  // that stamp costs an inode write each time.
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOATIME | O_CLOEXEC);
+  if (fd < 0 && errno == EPERM) fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -errno;
+  // The entries are read straight from the descriptor: a directory stream
+  // would check the descriptor with two more calls first.
   names.clear();
+  alignas(dirent64) char buffer[32 * 1024];
   int rc = 0;
   for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(dir);
-    if (!entry) {
-      rc = errno ? -errno : 0;
+    const ssize_t n = ::getdents64(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      rc = n < 0 ? -errno : 0;
       break;
     }
-    const std::string_view name(entry->d_name);
-    if (name != "." && name != "..") names.emplace_back(name);
+    for (ssize_t at = 0; at < n;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      const std::string_view name(entry->d_name);
+      if (name != "." && name != "..") names.emplace_back(name);
+      at += entry->d_reclen;
+    }
   }
-  ::closedir(dir);
+  ::close(fd);
   return rc;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -245,6 +246,17 @@ TEST_F(ProfileSafety, WriteRemovesOnlyThisFilesLeftoverTemporaries) {
   expected.push_back("s.ini");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(folderEntries(folder), expected);
+}
+
+// Looking for leftovers reads the folder without dirtying its access time,
+// which every write would otherwise have to flush with the folder.
+TEST_F(ProfileSafety, LookingForLeftoversLeavesTheFolderAccessTime) {
+  const timespec times[2] = {{1, 0}, {0, UTIME_NOW}};  // accessed long before its last change
+  ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
+  EXPECT_TRUE(WritePrivateProfileStringA("A", "k", "new", file.c_str()));
+  struct stat st {};
+  ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_atim.tv_sec, 1);
 }
 
 // Names of the temporary files cannot be guessed: taking the names a

@@ -218,3 +218,60 @@ TEST_F(ProfileWrite, UnchangedFileCostsOneStatPerCall) {
 }
 
 }  // namespace
+
+namespace {
+
+// The real file system, except that a write of several pieces puts down at
+// most a few bytes per call, cutting pieces anywhere.
+class TrickleFileSystem final : public profile::FileSystem {
+ public:
+  profile::FileSystem& real = profile::posixFileSystem();
+  long writePiecesAt(int fd, std::span<const std::string_view> pieces, std::int64_t offset) override {
+    std::vector<std::string_view> cut;
+    std::size_t budget = 5;
+    for (std::string_view p : pieces) {
+      if (budget == 0) break;
+      cut.push_back(p.substr(0, budget));
+      budget -= cut.back().size();
+    }
+    ++calls;
+    return real.writePiecesAt(fd, cut, offset);
+  }
+  int open(const std::string& p, int f, unsigned m) override { return real.open(p, f, m); }
+  int close(int fd) override { return real.close(fd); }
+  long readAt(int fd, char* b, std::size_t n, std::int64_t o) override { return real.readAt(fd, b, n, o); }
+  long writeAt(int fd, const char* d, std::size_t n, std::int64_t o) override { return real.writeAt(fd, d, n, o); }
+  int fsync(int fd) override { return real.fsync(fd); }
+  int truncate(int fd, std::int64_t l) override { return real.truncate(fd, l); }
+  int allocate(int fd, std::int64_t l) override { return real.allocate(fd, l); }
+  int chmod(int fd, std::uint32_t m) override { return real.chmod(fd, m); }
+  int chown(int fd, std::uint32_t o, std::uint32_t g) override { return real.chown(fd, o, g); }
+  int rename(const std::string& a, const std::string& b) override { return real.rename(a, b); }
+  int unlink(const std::string& p) override { return real.unlink(p); }
+  int stat(const std::string& p, profile::FileStatus& s) override { return real.stat(p, s); }
+  int lstat(const std::string& p, profile::FileStatus& s) override { return real.lstat(p, s); }
+  int fstat(int fd, profile::FileStatus& s) override { return real.fstat(fd, s); }
+  int readlink(const std::string& p, std::string& t) override { return real.readlink(p, t); }
+  int lock(int fd, profile::LockMode m) override { return real.lock(fd, m); }
+  int currentFolder(std::string& f) override { return real.currentFolder(f); }
+  int listFolder(const std::string& f, std::vector<std::string>& n) override { return real.listFolder(f, n); }
+  std::int64_t nowNs() override { return real.nowNs(); }
+  int processId() override { return real.processId(); }
+  int calls = 0;
+};
+
+}  // namespace
+
+// A write that the kernel cuts short, inside a piece or at its end, goes on
+// where it stopped: the file holds every byte once, in order.
+TEST(ProfileWritePieces, ShortWritesAreContinued) {
+  const std::string folder = testing_support::freshDir("trickle");
+  const std::string file = writeFile(folder + "/t.ini", "; head\n[A]\nk=old\n; tail\n[B]\nx=1\n");
+  TrickleFileSystem trickle;
+  {
+    profile::ScopedFileSystem scoped(trickle);
+    EXPECT_TRUE(WritePrivateProfileStringA("A", "k", "a longer value", file.c_str()));
+  }
+  EXPECT_EQ(readFile(file), "; head\n[A]\nk=a longer value\n; tail\n[B]\nx=1\n");
+  EXPECT_GT(trickle.calls, 5);
+}
