@@ -144,6 +144,18 @@ bool pictureModal(const std::function<void()>& open, const std::string& file, st
   return saved;
 }
 
+// Activates the control in place in host, a window of its own of the given
+// size, and shows it; the failure's text when it cannot.
+std::string activateInHost(IInPlaceControl& inPlace, QWidget& host, const char* title, int width, int height) {
+  host.setWindowTitle(QString::fromUtf8(title));
+  host.resize(width, height);
+  const control::Rect position{0, 0, width, height};
+  if (const HRESULT hr = inPlace.InPlaceActivate(&host, &position); FAILED(hr))
+    return std::string("cannot activate ") + title + ": " + describe(hr);
+  host.show();
+  return {};
+}
+
 // The Keyhive control's property frame and About box, the control active in
 // a window of its own on the same INI file.
 int pictureKeyhive(const std::string& folder, const std::string& iniFile, std::vector<std::string>& written) {
@@ -153,12 +165,7 @@ int pictureKeyhive(const std::string& folder, const std::string& iniFile, std::v
   auto inPlace = com::queryInterface<IInPlaceControl>(control.get());
   if (!inPlace) return fail("the Keyhive control offers no in-place activation");
   QWidget host;
-  host.setWindowTitle(QStringLiteral("Keyhive"));
-  host.resize(420, 260);
-  const control::Rect position{0, 0, 420, 260};
-  if (const HRESULT hr = inPlace->InPlaceActivate(&host, &position); FAILED(hr))
-    return fail("cannot activate the Keyhive control: " + describe(hr));
-  host.show();
+  if (const std::string error = activateInHost(*inPlace, host, "Keyhive", 420, 260); !error.empty()) return fail(error);
   keyhive::KeyhiveWrapper keyhive;
   keyhive.attach(control.get());
   keyhive.SetIniFile(iniFile);
@@ -195,12 +202,8 @@ int run(const std::string& folder) {
   if (!inPlace) return fail("the scheduler offers no in-place activation");
 
   QWidget host;
-  host.setWindowTitle(QStringLiteral("Timekeep2X"));
-  host.resize(644, 220);
-  const control::Rect position{0, 0, 644, 220};
-  if (const HRESULT hr = inPlace->InPlaceActivate(&host, &position); FAILED(hr))
-    return fail("cannot activate the scheduler: " + describe(hr));
-  host.show();
+  if (const std::string error = activateInHost(*inPlace, host, "Timekeep2X", 644, 220); !error.empty())
+    return fail(error);
 
   int code = 0;
   std::vector<std::string> written;
