@@ -90,7 +90,7 @@ void TTimekeep2X::DiscardAllRecords() {
   FEventRecs->clear();
 }
 
-void TTimekeep2X::DiscardRecordsNamed(const std::string& EventName) {
+void TTimekeep2X::RemoveEventRec(const std::string& EventName) {
   if (!FEventRecs) return;
   const auto named = std::stable_partition(FEventRecs->begin(), FEventRecs->end(),
                                            [&](const auto& record) { return record->Name != EventName; });
@@ -110,7 +110,7 @@ void TTimekeep2X::RefreshEvents(ReloadMode Mode, const std::string& EventName) {
   } else if (Mode == ReloadMode::AddEvent) {
     // An event added again after its section vanished outside the control
     // still has its old record: one record per event.
-    DiscardRecordsNamed(EventName);
+    RemoveEventRec(EventName);
   }
   try {
     LoadEvents(Mode, EventName);
@@ -200,7 +200,6 @@ void TTimekeep2X::SetRecordEnabledByCaption(const std::string& Caption, bool Ena
     }
 }
 
-void TTimekeep2X::RemoveEventRec(const std::string& EventName) { DiscardRecordsNamed(EventName); }
 
 // --- Timer walks.
 //

@@ -315,8 +315,6 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   // the outermost walk ends when one is running.
   void DiscardRecord(std::unique_ptr<EventRec> record);
   void DiscardAllRecords();
-  // Discards every record with this name (exact).
-  void DiscardRecordsNamed(const std::string& EventName);
   // The position of the first record from `From` on that the walk with this
   // serial (of the timer whose field `Walk` names) has not visited yet; the
   // number of records when there is none.

@@ -97,9 +97,9 @@ HRESULT TTimekeep2X::SetScheduledEvent(BSTR EventName, BSTR Command, FrequencyEn
     }
     // A weekday or day of month that does not convert fails here, before
     // anything is written.
+    const auto* schedule = EventSchedule::Find(Frequency);
     const std::optional<EventSchedule::Meaning> dated =
-        EventSchedule::Find(Frequency) ? EventSchedule::Find(Frequency)->carriedBy(EventSchedule::Input::Date)
-                                       : std::nullopt;
+        schedule ? schedule->carriedBy(EventSchedule::Input::Date) : std::nullopt;
     const EventSchedule::Value* day = dated ? &EventSchedule::Describe(*dated) : nullptr;
     const LONG dayNumber =
         day && day->storage == EventSchedule::Storage::Integer ? variant_text::VariantToInteger(Date) : 0;

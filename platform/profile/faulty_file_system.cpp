@@ -165,6 +165,5 @@ int FaultyFileSystem::listFolder(const std::string& folder, std::vector<std::str
 
 std::int64_t FaultyFileSystem::nowNs() { return next_.nowNs(); }
 
-int FaultyFileSystem::processId() { return next_.processId(); }
 
 }  // namespace profile

@@ -55,7 +55,6 @@ class FaultyFileSystem final : public FileSystem {
   int currentFolder(std::string& folder) override;
   int listFolder(const std::string& folder, std::vector<std::string>& names) override;
   std::int64_t nowNs() override;
-  int processId() override;
 
  private:
   struct Fault {

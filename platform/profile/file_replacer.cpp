@@ -116,7 +116,6 @@ ReplaceOutcome rewriteInPlace(FileSystem& fs, int fd, const FileStatus& old, std
     return out;
   }
   // Put the old bytes back the same way, over whatever length the file has now.
-  out.fileDisturbed = true;
   if (overwrite(fs, fd, std::string(oldBytes), std::max(newSize, oldSize)) == 0 && fs.truncate(fd, old.size) == 0)
     (void)fs.fsync(fd);
   return out;

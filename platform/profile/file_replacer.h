@@ -38,8 +38,6 @@ namespace profile {
 struct ReplaceOutcome {
   bool written = false;
   bool inPlace = false;
-  // The file may differ from the old bytes although writing failed (in place).
-  bool fileDisturbed = false;
   // Descriptor of the file now at the name (the renamed temporary file, or -1
   // when rewritten in place); the caller owns it.
   int fd = -1;

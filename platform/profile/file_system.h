@@ -81,7 +81,6 @@ class FileSystem {
   [[nodiscard]] virtual int listFolder(const std::string& folder, std::vector<std::string>& names) = 0;
   // The wall clock that file time stamps are taken from, in nanoseconds.
   [[nodiscard]] virtual std::int64_t nowNs() = 0;
-  [[nodiscard]] virtual int processId() = 0;
 };
 
 // The process-wide real implementation.

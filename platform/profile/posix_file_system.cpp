@@ -183,7 +183,6 @@ std::int64_t PosixFileSystem::nowNs() {
   return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-int PosixFileSystem::processId() { return static_cast<int>(::getpid()); }
 
 FileSystem& posixFileSystem() {
   static PosixFileSystem instance;

@@ -27,7 +27,6 @@ class PosixFileSystem final : public FileSystem {
   int currentFolder(std::string& folder) override;
   int listFolder(const std::string& folder, std::vector<std::string>& names) override;
   std::int64_t nowNs() override;
-  int processId() override;
 };
 
 }  // namespace profile

@@ -256,7 +256,6 @@ class TrickleFileSystem final : public profile::FileSystem {
   int currentFolder(std::string& f) override { return real.currentFolder(f); }
   int listFolder(const std::string& f, std::vector<std::string>& n) override { return real.listFolder(f, n); }
   std::int64_t nowNs() override { return real.nowNs(); }
-  int processId() override { return real.processId(); }
   int calls = 0;
 };
 
