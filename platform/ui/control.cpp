@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QPainter>
+#include <QPolygon>
 #include <QResizeEvent>
 
 #include "platform/ui/messages.h"
@@ -17,22 +18,25 @@ QString toQString(std::string_view text) {
 
 std::string fromQString(const QString& text) { return text.toUtf8().toStdString(); }
 
+void drawDottedLine(QPainter& painter, int x1, int y1, int x2, int y2) {
+  if (x1 > x2 || y1 > y2) return;
+  QPolygon points;
+  for (int x = x1, y = y1;; x += x1 < x2 ? 1 : 0, y += y1 < y2 ? 1 : 0) {
+    if (((x + y) & 1) == 0) points << QPoint(x, y);
+    if (x >= x2 && y >= y2) break;
+  }
+  painter.drawPoints(points);
+}
+
 void drawFocusRectangle(QPainter& painter, const QRect& rect, const QColor& colour) {
   if (rect.width() <= 0 || rect.height() <= 0) return;
   painter.save();
   painter.setPen(colour);
-  // One pattern all round: the pixels whose coordinates add up to an even
-  // number, as the classic dotted outline.
-  const auto dot = [&](int x, int y) {
-    if (((x + y) & 1) == 0) painter.drawPoint(x, y);
-  };
-  for (int x = rect.left(); x <= rect.right(); ++x) {
-    dot(x, rect.top());
-    dot(x, rect.bottom());
-  }
-  for (int y = rect.top() + 1; y < rect.bottom(); ++y) {
-    dot(rect.left(), y);
-    dot(rect.right(), y);
+  drawDottedLine(painter, rect.left(), rect.top(), rect.right(), rect.top());
+  drawDottedLine(painter, rect.left(), rect.bottom(), rect.right(), rect.bottom());
+  if (rect.height() > 2) {
+    drawDottedLine(painter, rect.left(), rect.top() + 1, rect.left(), rect.bottom() - 1);
+    drawDottedLine(painter, rect.right(), rect.top() + 1, rect.right(), rect.bottom() - 1);
   }
   painter.restore();
 }

@@ -110,6 +110,10 @@ class Control : public Window {
 // Draws the dotted focus rectangle of buttons and check boxes (every other
 // pixel of the outline, in the colour given) around the inside of rect.
 void drawFocusRectangle(QPainter& painter, const QRect& rect, const QColor& colour);
+// Draws a dotted horizontal or vertical line from (x1, y1) to (x2, y2), ends
+// included, with the painter's pen: the pixels whose coordinates add up to an
+// even number, a pattern fixed to the device so that segments join up.
+void drawDottedLine(QPainter& painter, int x1, int y1, int x2, int y2);
 
 // Converts between the UTF-8 text of the components and Qt's strings.
 [[nodiscard]] QString toQString(std::string_view text);

@@ -28,23 +28,6 @@ bool isInside(const QTreeWidgetItem* item, const QTreeWidgetItem* ancestor) {
 const QColor kLineColour(128, 128, 128);
 constexpr int kButtonSize = 9;  // the plus/minus box, odd so the sign centres
 
-// Dotted lines: every other pixel, in a pattern fixed to the viewport so
-// that the segments of neighbouring rows join up.
-void dottedHorizontal(QPainter& painter, int x1, int x2, int y) {
-  for (int x = x1; x <= x2; ++x)
-    if (((x + y) & 1) == 0) painter.drawPoint(x, y);
-}
-
-void dottedVertical(QPainter& painter, int x, int y1, int y2) {
-  for (int y = y1; y <= y2; ++y)
-    if (((x + y) & 1) == 0) painter.drawPoint(x, y);
-}
-
-bool hasNextSibling(const QTreeWidgetItem* item, const QTreeWidget* tree) {
-  if (const QTreeWidgetItem* parent = item->parent())
-    return parent->indexOfChild(const_cast<QTreeWidgetItem*>(item)) < parent->childCount() - 1;
-  return tree->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item)) < tree->topLevelItemCount() - 1;
-}
 
 }  // namespace
 
@@ -101,8 +84,7 @@ class TreeView::Widget : public QTreeWidget {
   // right. Lines join each item to its parent and its siblings; items with
   // children get a plus (closed) or minus (open) box.
   void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override {
-    const QTreeWidgetItem* item = itemFromIndex(index);
-    if (!item) return;
+    if (!index.isValid()) return;
     const Styles& styles = owner_->styles_;
     const int indent = indentation();
     const int centreY = rect.top() + rect.height() / 2;
@@ -112,26 +94,27 @@ class TreeView::Widget : public QTreeWidget {
     // The item's own column, then one for each ancestor, right to left;
     // there is none for the top level unless lines reach the root.
     bool own = true;
-    for (const QTreeWidgetItem* level = item; level && columnRight - indent >= rect.left();
-         level = level->parent(), own = false) {
+    // Rows and counts come from the model: no search among the siblings.
+    for (QModelIndex level = index.siblingAtColumn(0); level.isValid() && columnRight - indent >= rect.left();
+         level = level.parent(), own = false) {
       const int centreX = columnRight - indent + indent / 2;
-      const bool next = hasNextSibling(level, this);
+      const bool next = level.row() < model()->rowCount(level.parent()) - 1;
       if (styles.hasLines) {
         if (own) {
-          const bool above = level->parent() || indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(level)) > 0;
-          dottedVertical(*painter, centreX, above ? rect.top() : centreY, next ? rect.bottom() : centreY);
-          dottedHorizontal(*painter, centreX, columnRight - 1, centreY);
+          const bool above = level.parent().isValid() || level.row() > 0;
+          drawDottedLine(*painter, centreX, above ? rect.top() : centreY, centreX, next ? rect.bottom() : centreY);
+          drawDottedLine(*painter, centreX, centreY, columnRight - 1, centreY);
         } else if (next) {
-          dottedVertical(*painter, centreX, rect.top(), rect.bottom());
+          drawDottedLine(*painter, centreX, rect.top(), centreX, rect.bottom());
         }
       }
-      if (own && styles.hasButtons && level->childCount() > 0) {
+      if (own && styles.hasButtons && model()->hasChildren(level)) {
         const QRect box(centreX - kButtonSize / 2, centreY - kButtonSize / 2, kButtonSize, kButtonSize);
         painter->fillRect(box, palette().color(QPalette::Base));
         painter->drawRect(box.adjusted(0, 0, -1, -1));
         painter->setPen(palette().color(QPalette::Text));
         painter->drawLine(box.left() + 2, centreY, box.right() - 2, centreY);
-        if (!level->isExpanded()) painter->drawLine(centreX, box.top() + 2, centreX, box.bottom() - 2);
+        if (!isExpanded(level)) painter->drawLine(centreX, box.top() + 2, centreX, box.bottom() - 2);
         painter->setPen(kLineColour);
       }
       columnRight -= indent;
