@@ -11,7 +11,10 @@
 //     GLib's GKeyFile (with a stat() check before using its loaded copy, and
 //     with a reload per read), Qt's QSettings in INI format (a sync() before
 //     each read) and inih (a parse per query);
-//   - the reads made through a Keyhive control's IDispatch::Invoke.
+//   - the reads made through a Keyhive control's IDispatch::Invoke;
+//   - big nodes: DeleteNode of a node of 1,000 sections against one
+//     SetString, and Browse and Exists of a node with many descendants
+//     against the same calls on a node of leaves.
 // Usage: bench_tagstore [FOLDER]   (default: a new folder under /tmp)
 #include <algorithm>
 #include <chrono>
@@ -446,6 +449,74 @@ Measured runSize(const std::string& folder, int sections) {
   return m;
 }
 
+// Big nodes, in one file of 10,010 sections: "Big" has ten children of
+// 1,000 sections each ("Big.C3.S0042"), "Leaves" ten leaf children.
+struct BigNodes {
+  int sections = 0;
+  Cost deleteNode, setString;  // DeleteNode of one child of Big (1,000 sections) and one SetString
+  Cost browseBig, browseLeaves, browseTop, existsBig, existsLeaves;
+};
+
+std::string makeBigNodeFile(const std::string& path) {
+  std::string bytes;
+  for (int c = 0; c < 10; ++c)
+    for (int s = 0; s < 1000; ++s) {
+      char header[48];
+      std::snprintf(header, sizeof header, "[Big.C%d.S%04d]\n", c, s);
+      bytes += header;
+      bytes += "Name=Value\nCount=" + std::to_string(s) + "\n\n";
+    }
+  for (int l = 0; l < 10; ++l) bytes += "[Leaves.L" + std::to_string(l) + "]\nName=Value\n\n";
+  std::ofstream(path, std::ios::binary) << bytes;
+  return bytes;
+}
+
+BigNodes runBigNodes(const std::string& folder) {
+  BigNodes m;
+  m.sections = 10 * 1000 + 10;
+  // Writes: each round on fresh copies, parsed before the timed call, the
+  // DeleteNode and the SetString on copies of their own.
+  constexpr int kRounds = 5;
+  std::vector<std::string> deleted, set;
+  for (int r = 0; r < kRounds; ++r) {
+    deleted.push_back(folder + "/big-delete-" + std::to_string(r) + ".ini");
+    set.push_back(folder + "/big-set-" + std::to_string(r) + ".ini");
+    makeBigNodeFile(deleted.back());
+    makeBigNodeFile(set.back());
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(120));  // past the window in which a copy is not trusted
+  Cost bestDelete {1e300, 1e300}, bestSet {1e300, 1e300};
+  for (int r = 0; r < kRounds; ++r) {
+    SilentOwner a, b;
+    a.file = deleted[static_cast<std::size_t>(r)];
+    b.file = set[static_cast<std::size_t>(r)];
+    CTagStore deleting(a), setting(b);
+    (void)deleting.GetString("Leaves.L0.Name", "");
+    (void)setting.GetString("Leaves.L0.Name", "");
+    const Cost d = once([&] {
+      if (!deleting.DeleteNode("Big.C" + std::to_string(r))) std::fprintf(stderr, "DeleteNode failed\n");
+    });
+    const Cost s = once([&] { (void)setting.SetString("Leaves.L0.Name", "New value"); });
+    bestDelete = Cost {std::min(bestDelete.cpu, d.cpu), std::min(bestDelete.wall, d.wall)};
+    bestSet = Cost {std::min(bestSet.cpu, s.cpu), std::min(bestSet.wall, s.wall)};
+  }
+  m.deleteNode = bestDelete;
+  m.setString = bestSet;
+
+  SilentOwner owner;
+  owner.file = folder + "/big-read.ini";
+  makeBigNodeFile(owner.file);
+  std::this_thread::sleep_for(std::chrono::milliseconds(120));
+  CTagStore store(owner);
+  (void)store.Browse("Big");
+  m.browseBig = perCall([&](int) { (void)store.Browse("Big"); });
+  m.browseLeaves = perCall([&](int) { (void)store.Browse("Leaves"); });
+  m.browseTop = perCall([&](int) { (void)store.Browse(""); });
+  m.existsBig = perCall([&](int i) { (void)store.Exists("Big.C" + std::to_string(i % 10)); });
+  m.existsLeaves = perCall([&](int i) { (void)store.Exists("Leaves.L" + std::to_string(i % 10)); });
+  return m;
+}
+
 const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
 
 }  // namespace
@@ -565,5 +636,21 @@ int main(int argc, char** argv) {
   std::printf("\nGoals: every read <= 2 stat(): %s; cold read <= inih: see above; SetString <= 1.1x floor: see above;"
               " parsed copy <= 2.5x: %s\n",
               verdict(readsMet), verdict(memoryMet));
+  {
+    const BigNodes b = runBigNodes(folder);
+    std::printf("\nBig nodes (%d sections: Big has ten children of 1,000 sections each, Leaves ten leaf children)\n",
+                b.sections);
+    std::printf("| operation | us CPU | us wall | ratio (CPU) |\n|---|---|---|---|\n");
+    std::printf("| DeleteNode \"Big.C<n>\" (1,000 sections) | %.1f | %.1f | %.1fx one SetString |\n", b.deleteNode.cpu / 1e3,
+                b.deleteNode.wall / 1e3, b.deleteNode.cpu / b.setString.cpu);
+    std::printf("| SetString of one tag | %.1f | %.1f | - |\n", b.setString.cpu / 1e3, b.setString.wall / 1e3);
+    std::printf("| Browse \"Big\" | %.2f | %.2f | %.2fx Browse \"Leaves\" |\n", b.browseBig.cpu / 1e3,
+                b.browseBig.wall / 1e3, b.browseBig.cpu / b.browseLeaves.cpu);
+    std::printf("| Browse \"\" (two top-level nodes) | %.2f | %.2f | %.2fx Browse \"Leaves\" |\n", b.browseTop.cpu / 1e3,
+                b.browseTop.wall / 1e3, b.browseTop.cpu / b.browseLeaves.cpu);
+    std::printf("| Browse \"Leaves\" | %.2f | %.2f | - |\n", b.browseLeaves.cpu / 1e3, b.browseLeaves.wall / 1e3);
+    std::printf("| Exists \"Big.C<n>\" | %.2f | %.2f | %.2fx Exists \"Leaves.L<n>\" |\n", b.existsBig.cpu / 1e3,
+                b.existsBig.wall / 1e3, b.existsBig.cpu / b.existsLeaves.cpu);
+  }
   return 0;
 }
