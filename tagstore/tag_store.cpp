@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <optional>
@@ -15,7 +14,6 @@
 
 namespace {
 
-constexpr std::uint32_t kListSize = 4096;
 constexpr std::uint32_t kStringSize = 256;
 constexpr std::uint32_t kNumberSize = 32;
 
@@ -36,37 +34,6 @@ bool HoldsNul(const std::string& s) { return s.find('\0') != std::string::npos; 
 
 // The Browse listing cannot carry these in names.
 bool HoldsListSeparator(const std::string& s) { return s.find_first_of(":;") != std::string::npos; }
-
-// A NUL-separated list read into a buffer of 4096 bytes, doubled while the
-// result is size - 2; items point into the buffer, up to the terminating
-// empty entry.
-struct List {
-  std::unique_ptr<char[]> buffer;
-  std::vector<std::string_view> items;
-};
-
-template <typename Read>
-List ReadList(Read read) {
-  for (std::uint32_t size = kListSize;; size *= 2) {
-    auto buffer = std::make_unique_for_overwrite<char[]>(size);
-    const std::uint32_t n = read(buffer.get(), size);
-    if (n == size - 2) continue;
-    List list;
-    for (std::uint32_t p = 0; p < n;) {
-      const void* nul = std::memchr(buffer.get() + p, '\0', n - p);
-      const std::uint32_t end = nul ? static_cast<std::uint32_t>(static_cast<const char*>(nul) - buffer.get()) : n;
-      if (end == p) break;
-      list.items.emplace_back(buffer.get() + p, end - p);
-      p = end + 1;
-    }
-    list.buffer = std::move(buffer);
-    return list;
-  }
-}
-
-List SectionNames(const std::string& file) {
-  return ReadList([&](char* b, std::uint32_t n) { return GetPrivateProfileSectionNamesA(b, n, file.c_str()); });
-}
 
 // The node's listing and existence come from the parsed copy's index of
 // section names sorted by folded name, so they cost what they find, not the
@@ -355,17 +322,15 @@ bool CTagStore::AddNode(const std::string& pNodePath) {
 }
 
 bool CTagStore::DeleteNode(const std::string& pNodePath) {
-  profile::ConsistentReads snapshot;
   if (HoldsNul(pNodePath)) return false;
   const std::size_t len = pNodePath.size();
-  int removed = 0;
-  const List names = SectionNames(owner_.iniFile());  // a snapshot taken before any removal
-  for (std::string_view name : names.items) {
+  // Every section of the node and below it, in one rewrite: all go or none.
+  const auto ofTheNode = [&](std::string_view name) {
+    if (name.empty()) return false;  // a list of names could not carry it
     const bool below = name.size() > len && name[len] == '.' && profile::startsWithIgnoreAsciiCase(name, pNodePath);
-    if (!below && !profile::equalsIgnoreAsciiCase(name, pNodePath)) continue;
-    if (profile::removeSection(owner_.iniFile(), name) == profile::WriteResult::Written) ++removed;
-  }
-  if (removed == 0) return false;
+    return below || profile::equalsIgnoreAsciiCase(name, pNodePath);
+  };
+  if (profile::removeSections(owner_.iniFile(), ofTheNode) != profile::WriteResult::Written) return false;
   Post(WM_NODEDELETED, pNodePath, {}, {}, 0);
   return true;
 }

@@ -13,8 +13,9 @@
 // or ";" (Browse could not list them) and texts holding CR, LF or NUL; the
 // existence tests of DeleteTag and of the Set methods' added/changed choice
 // ask for the key in the node's section; AddNode writes its section in one
-// write and DeleteNode reports only sections really removed; file creation by
-// EnsureIniFile and TestIniFile is exclusive.
+// write; DeleteNode removes all the node's sections in one rewrite (all of
+// them or, on failure, none); file creation by EnsureIniFile and TestIniFile
+// is exclusive.
 //
 // Single-threaded, like its owner.
 #pragma once
@@ -47,7 +48,7 @@ class CTagStore {
   [[nodiscard]] bool IsFloat(const std::string& pTagPath) const;
   [[nodiscard]] bool IsInt(const std::string& pTagPath) const;
   [[nodiscard]] bool IsString(const std::string& pTagPath) const;
-  // Removes the node's section and every section below it.
+  // Removes the node's section and every section below it, in one rewrite.
   [[nodiscard]] bool DeleteNode(const std::string& pNodePath);
   // Creates an empty section for a node that does not exist yet.
   [[nodiscard]] bool AddNode(const std::string& pNodePath);

@@ -303,6 +303,25 @@ std::optional<IniDocument::Splice> IniDocument::planRemoveSection(std::string_vi
   return Splice {sections_[*s].header, sections_[*s].end, {}};
 }
 
+std::optional<IniDocument::Splice> IniDocument::planRemoveSections(
+    const std::function<bool(std::string_view)>& which) const {
+  std::optional<std::size_t> first;
+  std::size_t last = 0;
+  std::string kept;  // the lines from the first removed section's header to the last one's end that stay
+  for (std::size_t s = 0; s < sections_.size(); ++s) {
+    if (!which(sectionName(s))) continue;
+    if (first) {
+      const std::size_t from = lineStart(sections_[last].end), to = lineStart(sections_[s].header);
+      kept.append(bytes_.data() + from, to - from);
+    } else {
+      first = s;
+    }
+    last = s;
+  }
+  if (!first) return std::nullopt;
+  return Splice {sections_[*first].header, sections_[last].end, std::move(kept)};
+}
+
 std::optional<IniDocument::Splice> IniDocument::planAddSection(std::string_view section) const {
   if (findSection(section)) return std::nullopt;
   return appendSplice("[" + std::string(section) + "]" + lineEnding());

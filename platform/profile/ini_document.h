@@ -19,6 +19,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -84,6 +85,9 @@ class IniDocument {
   [[nodiscard]] Splice planSetValue(std::string_view section, std::string_view key, std::string_view value) const;
   [[nodiscard]] std::optional<Splice> planRemoveKey(std::string_view section, std::string_view key) const;
   [[nodiscard]] std::optional<Splice> planRemoveSection(std::string_view section) const;
+  // Every section whose name `which` accepts, each removed whole as above, in
+  // one splice (the sections between them kept as they are).
+  [[nodiscard]] std::optional<Splice> planRemoveSections(const std::function<bool(std::string_view)>& which) const;
   [[nodiscard]] std::optional<Splice> planAddSection(std::string_view section) const;
   [[nodiscard]] Splice planReplaceSection(std::string_view section, const std::vector<std::string_view>& lines) const;
 

@@ -95,6 +95,11 @@ WriteResult removeSection(std::string_view file, std::string_view section) {
       file, [&](const IniDocument& doc) { return doc.planRemoveSection(section); }, false);
 }
 
+WriteResult removeSections(std::string_view file, const std::function<bool(std::string_view)>& which) {
+  return modify(
+      file, [&](const IniDocument& doc) { return doc.planRemoveSections(which); }, false);
+}
+
 WriteResult addSection(std::string_view file, std::string_view section) {
   section = trimmed(section);
   if (!isValidSectionName(section)) return WriteResult::Refused;

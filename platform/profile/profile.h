@@ -43,6 +43,7 @@
 // Single-threaded.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +89,10 @@ namespace profile {
 [[nodiscard]] WriteResult removeValue(std::string_view file, std::string_view section, std::string_view key);
 // Written only when a section was really removed (the first one of that name).
 [[nodiscard]] WriteResult removeSection(std::string_view file, std::string_view section);
+// Removes, in one locked rewrite, every section whose name `which` accepts,
+// each whole as above; Written when any went, Unchanged when none matched;
+// on failure the file is as it was.
+[[nodiscard]] WriteResult removeSections(std::string_view file, const std::function<bool(std::string_view)>& which);
 // Creates an empty section unless one of that name exists (then Unchanged).
 [[nodiscard]] WriteResult addSection(std::string_view file, std::string_view section);
 [[nodiscard]] WriteResult replaceSection(std::string_view file, std::string_view section,

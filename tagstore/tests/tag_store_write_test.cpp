@@ -158,6 +158,67 @@ TEST_F(TagStoreWrite, DeleteNodeTakesEverythingBelow) {
   EXPECT_EQ(contents(), "[P]\nk=1\n") << "the parent keeps its section";
 }
 
+TEST_F(TagStoreWrite, DeleteNodeRemovesEveryMatchingSectionWhole) {
+  struct Case {
+    const char* name;
+    const char* file;
+    const char* node;
+    const char* after;
+  } cases[] = {
+      {"every spelling and repeat, the sections between stay", "[A.x]\n[K]\nk=1\n[a.X]\n[A]\n[A-y]\n[A.]\nq=1\n",
+       "a", "[K]\nk=1\n[A-y]\n"},
+      {"lines before the first header stay", "top=1\n; note\n[N]\nk=1\n[O]\n", "N", "top=1\n; note\n[O]\n"},
+      {"CRLF, a byte-order mark and a last line without an ending",
+       "\xEF\xBB\xBF[N]\r\nk=1\r\n[M]\r\nm=1\r\n[N.c]\r\nz=1", "N", "\xEF\xBB\xBF[M]\r\nm=1\r\n"},
+      {"the empty path takes the names beginning with a dot", "[]\ne=1\n[.x]\n[.x.y]\nq=1\n[x]\n", "",
+       "[]\ne=1\n[x]\n"},
+      {"blanks inside a name count", "[N .x]\n[N]\nk=1\n[N .x.y]\n", "N ", "[N]\nk=1\n"},
+  };
+  for (const Case& c : cases) {
+    fixture(c.file);
+    owner.posted.clear();
+    EXPECT_TRUE(store.DeleteNode(c.node)) << c.name;
+    EXPECT_EQ(contents(), c.after) << c.name;
+    ASSERT_EQ(owner.posted.size(), 1u) << c.name;
+    expectPosted(0, WM_NODEDELETED, c.node, "", "", 0);
+  }
+}
+
+// However many sections the node has, they go in one locked rewrite: a
+// write stopped at any step leaves the file as it was and posts nothing.
+TEST_F(TagStoreWrite, DeleteNodeIsOneRewriteThatGoesWholeOrNotAtAll) {
+  const std::string before = "[A]\nx=1\n[B]\nb=1\n[A.1]\n[A.2]\ny=2\n[C]\n[a.3]\n";
+  const std::string after = "[B]\nb=1\n[C]\n";
+  {
+    fixture(before);
+    profile::FaultyFileSystem counting;
+    profile::ScopedFileSystem scoped(counting);
+    EXPECT_TRUE(store.DeleteNode("A"));
+    EXPECT_EQ(counting.calls(profile::FileOperation::Rename), 1);
+  }
+  EXPECT_EQ(contents(), after);
+  for (long calls = 0;; ++calls) {
+    fixture(before);
+    owner.posted.clear();
+    bool deleted;
+    {
+      profile::FaultyFileSystem faulty;
+      profile::ScopedFileSystem scoped(faulty);
+      faulty.stopAfter(calls);
+      deleted = store.DeleteNode("A");
+    }
+    const std::string where = "stopped after " + std::to_string(calls) + " calls";
+    if (deleted) {
+      EXPECT_EQ(contents(), after) << where;
+      EXPECT_EQ(owner.posted.size(), 1u) << where;
+      break;
+    }
+    EXPECT_EQ(contents(), before) << where;
+    EXPECT_TRUE(owner.posted.empty()) << where;
+    ASSERT_LT(calls, 100) << "the delete never completes";
+  }
+}
+
 // IniFile naming a link to nothing: no method creates the file through it.
 TEST_F(TagStoreWrite, DanglingLinkIsRefusedByEveryWrite) {
   const std::string target = folder + "/elsewhere.ini";
