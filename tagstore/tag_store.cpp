@@ -58,15 +58,32 @@ struct NodeMatch {
 // within: the sections whose names begin with a beginning of path, when known.
 std::optional<NodeMatch> FirstNodeSection(const profile::IniDocument& doc, std::string_view path,
                                           std::optional<std::span<const std::uint32_t>> within = std::nullopt) {
+  const auto withPrefix = [&](std::string_view prefix) {
+    return within ? doc.sectionsWithPrefix(prefix, *within) : doc.sectionsWithPrefix(prefix);
+  };
   std::optional<NodeMatch> first;
-  // The empty path has no section of its own (empty names do not count).
-  const std::string_view prefix = path.empty() ? std::string_view(".") : path;
-  for (const std::uint32_t s : within ? doc.sectionsWithPrefix(prefix, *within) : doc.sectionsWithPrefix(prefix)) {
-    const std::string_view name = doc.sectionName(s);
-    const bool equal = !path.empty() && name.size() == path.size();
-    if ((equal || name[path.size()] == '.') && (!first || s < first->section)) first = NodeMatch {s, equal};
+  std::span<const std::uint32_t> below;
+  if (path.empty()) {
+    below = withPrefix(".");  // the empty path has no section of its own (empty names do not count)
+  } else {
+    const auto named = withPrefix(path);
+    if (const auto own = OwnSection(doc, path, named)) first = NodeMatch {*own, true};
+    below = doc.sectionsWithPrefix(std::string(path) + ".", named);
+  }
+  if (!below.empty()) {
+    const std::uint32_t s = doc.firstInFileOrder(below);
+    if (!first || s < first->section) first = NodeMatch {s, false};
   }
   return first;
+}
+
+// How many names from the start of sorted equal its first one (A to Z folded).
+std::size_t EqualRun(const profile::IniDocument& doc, std::span<const std::uint32_t> sorted) {
+  const std::string_view name = doc.sectionName(sorted[0]);
+  if (sorted.size() == 1 || !profile::equalsIgnoreAsciiCase(doc.sectionName(sorted[1]), name)) return 1;
+  return static_cast<std::size_t>(std::partition_point(sorted.begin(), sorted.end(), [&](std::uint32_t s) {
+                                    return profile::equalsIgnoreAsciiCase(doc.sectionName(s), name);
+                                  }) - sorted.begin());
 }
 
 // A section line as Browse lists it: its text up to the first "=".
@@ -90,18 +107,29 @@ std::string Listing(const profile::IniDocument& doc, const std::string& root) {
     std::uint32_t section;
     std::string_view name;
   };
+  // The names below the root, sorted: each child is either one name (a rest
+  // without "." or beginning with it, repeats of it following) or one range
+  // of names beginning with the child's name and "."; each is stepped over
+  // whole, so the cost follows the number of children, not of descendants.
+  const std::size_t skip = len == 0 ? 0 : len + 1;
+  const auto below = len == 0 ? withPrefix : doc.sectionsWithPrefix(root + ".", withPrefix);
   std::vector<Child> children;
-  if (len > 0) children.reserve(withPrefix.size());
-  auto take = [&](std::uint32_t s, std::string_view rest) {
-    children.push_back(Child {s, rest[0] == '.' ? rest : rest.substr(0, rest.find('.'))});
-  };
-  if (len == 0) {
-    for (std::uint32_t s = 0; s < doc.sectionCount(); ++s)
-      if (const std::string_view name = doc.sectionName(s); !name.empty()) take(s, name);
-  } else {
-    for (const std::uint32_t s : withPrefix)
-      if (const std::string_view name = doc.sectionName(s); name.size() > len + 1 && name[len] == '.')
-        take(s, name.substr(len + 1));
+  std::string childPrefix;
+  for (std::size_t i = 0; i < below.size();) {
+    const std::string_view name = doc.sectionName(below[i]);
+    const std::string_view rest = name.substr(skip);
+    const std::size_t dot = rest.empty() || rest[0] == '.' ? std::string_view::npos : rest.find('.');
+    if (dot == std::string_view::npos) {
+      // Equal names keep file order, so the first of the run is the first in the file.
+      if (!rest.empty()) children.push_back(Child {below[i], rest});
+      i += EqualRun(doc, below.subspan(i));
+    } else {
+      childPrefix.assign(name.substr(0, skip + dot + 1));
+      const auto range = doc.sectionsWithPrefix(childPrefix, below.subspan(i));
+      const std::uint32_t first = doc.firstInFileOrder(range);
+      children.push_back(Child {first, doc.sectionName(first).substr(skip, dot)});
+      i += range.size();
+    }
   }
   // Keep the first in file order of each folded name, then list in file order.
   std::sort(children.begin(), children.end(), [](const Child& a, const Child& b) {

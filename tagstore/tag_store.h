@@ -15,7 +15,8 @@
 // ask for the key in the node's section; AddNode writes its section in one
 // write; DeleteNode removes all the node's sections in one rewrite (all of
 // them or, on failure, none); file creation by EnsureIniFile and TestIniFile
-// is exclusive.
+// is exclusive. Browse, Exists and NodeExists cost what they list, not the
+// number of sections below the node.
 //
 // Single-threaded, like its owner.
 #pragma once

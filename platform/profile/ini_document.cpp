@@ -103,6 +103,7 @@ void IniDocument::buildSectionIndex() {
     std::stable_sort(byName_.begin(), byName_.end(), byFoldedName);
   nameList_.reset();
   nameBytes_.reset();
+  blockFirst_.clear();
 }
 
 std::size_t IniDocument::lineStart(std::size_t line) const {
@@ -186,6 +187,35 @@ std::span<const std::uint32_t> IniDocument::sectionsWithPrefix(std::string_view 
   return within.subspan(static_cast<std::size_t>(first - within.begin()), low);
 }
 
+std::uint32_t IniDocument::firstInFileOrder(std::span<const std::uint32_t> range) const {
+  const std::size_t from = static_cast<std::size_t>(range.data() - byName_.data()), to = from + range.size();
+  std::uint32_t first = range.front();
+  const auto scan = [&](std::size_t a, std::size_t b) {
+    for (std::size_t i = a; i < b; ++i) first = std::min(first, byName_[i]);
+  };
+  // Whole blocks come from the tree, the ends of the range are scanned.
+  const std::size_t fromBlock = (from + kBlock - 1) / kBlock, toBlock = to / kBlock;
+  if (fromBlock >= toBlock) {
+    scan(from, to);
+    return first;
+  }
+  scan(from, fromBlock * kBlock);
+  scan(toBlock * kBlock, to);
+  const std::size_t blocks = byName_.size() / kBlock;
+  if (blockFirst_.empty()) {
+    blockFirst_.resize(2 * blocks);
+    for (std::size_t b = 0; b < blocks; ++b)
+      blockFirst_[blocks + b] = *std::min_element(byName_.begin() + static_cast<std::ptrdiff_t>(b * kBlock),
+                                                  byName_.begin() + static_cast<std::ptrdiff_t>((b + 1) * kBlock));
+    for (std::size_t i = blocks - 1; i > 0; --i) blockFirst_[i] = std::min(blockFirst_[2 * i], blockFirst_[2 * i + 1]);
+  }
+  for (std::size_t a = fromBlock + blocks, b = toBlock + blocks; a < b; a /= 2, b /= 2) {
+    if (a & 1) first = std::min(first, blockFirst_[a++]);
+    if (b & 1) first = std::min(first, blockFirst_[--b]);
+  }
+  return first;
+}
+
 bool IniDocument::sectionNamesHold(char c) const {
   if (!nameBytes_) {
     std::bitset<256> bytes;
@@ -219,7 +249,7 @@ const std::string& IniDocument::sectionNameList() const {
 std::size_t IniDocument::memoryUsage() const {
   return sizeof(*this) + bytes_.capacity() + lines_.capacity() * sizeof(Line) +
          sections_.capacity() * sizeof(Section) + byName_.capacity() * sizeof(std::uint32_t) +
-         (nameList_ ? nameList_->capacity() : 0);
+         blockFirst_.capacity() * sizeof(std::uint32_t) + (nameList_ ? nameList_->capacity() : 0);
 }
 
 std::string IniDocument::lineEnding() const {

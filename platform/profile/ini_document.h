@@ -72,6 +72,9 @@ class IniDocument {
   // of prefix (a shorter search).
   [[nodiscard]] std::span<const std::uint32_t> sectionsWithPrefix(std::string_view prefix,
                                                                   std::span<const std::uint32_t> within) const;
+  // The section first in file order among a non-empty range that
+  // sectionsWithPrefix returned; costs the logarithm of the range's size.
+  [[nodiscard]] std::uint32_t firstInFileOrder(std::span<const std::uint32_t> range) const;
   // Whether the byte c occurs in some section name.
   [[nodiscard]] bool sectionNamesHold(char c) const;
 
@@ -133,6 +136,10 @@ class IniDocument {
   std::vector<std::uint32_t> byName_;  // section indices sorted by folded name, file order within equals
   mutable std::optional<std::string> nameList_;
   mutable std::optional<std::bitset<256>> nameBytes_;  // bytes that occur in section names
+  // For firstInFileOrder: a tree of minimum section indices over blocks of
+  // byName_ (leaves from blockFirst_[blocks]), built at the first query.
+  static constexpr std::size_t kBlock = 16;
+  mutable std::vector<std::uint32_t> blockFirst_;
 };
 
 }  // namespace profile

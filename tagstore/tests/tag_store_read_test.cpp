@@ -159,12 +159,35 @@ bool NodeExists(const std::string& file, std::string& path) {
 
 }  // namespace literal
 
+// Many sections in shuffled order, named from a few components, so that a
+// child's descendants span several blocks of the index and the first of them
+// in file order lies anywhere in its range.
+std::string ShuffledDescendants() {
+  const char* const parts[] = {"a", "A", "b", "a-b", "", "c", "B"};
+  std::uint32_t seed = 12345;
+  const auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+  std::string bytes;
+  for (int s = 0; s < 400; ++s) {
+    std::string name = next() % 4 == 0 ? "" : "R";
+    for (std::uint32_t depth = 1 + next() % 4, d = 0; d < depth; ++d)
+      name += (name.empty() && d == 0 ? "" : ".") + std::string(parts[next() % std::size(parts)]);
+    bytes += "[" + name + "]\n";
+    if (next() % 3 == 0) bytes += "k=1\n";
+  }
+  return bytes;
+}
+
 TEST_F(TagStoreRead, IndexedAnswersMatchTheLiteralRules) {
   // Names that sort between a node and its children ("A-x", "A/x", "A_x"),
   // names equal but for letter case, repeated names, an empty name, names
-  // beginning or ending with a dot, separators inside keys and names, and
-  // bytes above 127.
+  // beginning or ending with a dot, separators inside keys and names, bytes
+  // above 127, children whose first section in file order lies deep below
+  // them, and many shuffled descendants.
+  const std::string shuffled = ShuffledDescendants();
   const char* const files[] = {
+      "[R.C.9]\n[R.b.x]\n[R.a-b]\n[R.A.y]\n[R.a]\n[r.a.x.deep]\n[R.a/b]\n[R..d.e]\n[R..d]\n[R.]\n[r.]\n[R.b]\n"
+      "[R.c.1]\n[R.c]\n[R.c.2]\n[]\n[]\n[.]\n[.q.r]\n[.Q.r]\n[x.]\n[x..]\n[R.a ]\n[R.a .z]\n",
+      shuffled.c_str(),
       "[A]\nk=1\nK=2\n[AB]\nab=1\n[A-x]\n[A.B]\nb=1\n[a.b]\nc=1\n[A/x]\n[A_x]\n[a.B.C]\n[A.b-y]\n[A.B.c.D]\n"
       "[A.Bc]\n[]\nempty=1\n[.lead]\n[A..dots]\n[A.]\n[trail.]\n[\xc3\x89t\xc3\xa9]\n[\xc3\x89t\xc3\xa9.x]\n"
       "[Z]\n=v\nbare\n[nope=x\n",

@@ -1,6 +1,7 @@
 // Reading INI files: matching, trimming, listings, buffer rules, odd files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -218,6 +219,27 @@ TEST(IniDocumentIndex, PrefixRangesHoldExactlyTheNamesThatBeginWithThePrefix) {
   ASSERT_EQ(same.size(), 3u);
   EXPECT_EQ(same[0], 0u) << "equal names keep file order";
   EXPECT_EQ(same[1], 1u);
+}
+
+TEST(IniDocumentIndex, FirstInFileOrderOfEveryRange) {
+  // Names from a small alphabet in shuffled order: every sub-range of the
+  // sorted index, short or spanning many blocks, against a plain search.
+  std::uint32_t seed = 7;
+  const auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+  for (const int sections : {1, 15, 16, 17, 100, 700}) {
+    std::string bytes;
+    for (int s = 0; s < sections; ++s) bytes += "[" + std::string(1 + next() % 3, static_cast<char>('a' + next() % 3)) + "]\n";
+    const profile::IniDocument doc(bytes);
+    const auto all = doc.sectionsWithPrefix("");
+    ASSERT_EQ(all.size(), static_cast<std::size_t>(sections));
+    const std::size_t step = sections > 100 ? 7 : 1;
+    for (std::size_t from = 0; from < all.size(); from += step)
+      for (std::size_t to = from + 1; to <= all.size(); ++to) {
+        const auto range = all.subspan(from, to - from);
+        ASSERT_EQ(doc.firstInFileOrder(range), *std::min_element(range.begin(), range.end()))
+            << sections << " sections, " << from << " to " << to;
+      }
+  }
 }
 
 }  // namespace
