@@ -17,10 +17,19 @@ namespace {
 constexpr std::uint32_t kStringSize = 256;
 constexpr std::uint32_t kNumberSize = 32;
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The INI functions trim blanks from the ends of section and key names, so
+// such a name could only ever reach another section or key.
+bool BlankAtAnEnd(std::string_view s) { return !s.empty() && (IsBlank(s.front()) || IsBlank(s.back())); }
+
 struct SplitPath {
   bool hasDot = false;
   std::string node;
   std::string tag;
+
+  // The node path names a section and the tag a key as the file can hold them.
+  [[nodiscard]] bool storable() const { return !BlankAtAnEnd(node) && !BlankAtAnEnd(tag); }
 };
 
 // At the last ".": node path before it, tag name after it.
@@ -156,7 +165,7 @@ std::string CTagStore::ReadValue(const std::string& pTagPath, std::uint32_t firs
   found = false;
   if (HoldsNul(pTagPath)) return {};
   const SplitPath p = Split(pTagPath);
-  if (!p.hasDot) return {};
+  if (!p.hasDot || !p.storable()) return {};
   found = true;
   for (std::uint32_t size = firstSize;; size *= 2) {
     std::string buffer(size, '\0');
@@ -235,6 +244,7 @@ std::string CTagStore::GetString(const std::string& pTagPath, const std::string&
   if (HoldsNul(pTagPath)) return pDefault;
   const SplitPath p = Split(pTagPath);
   if (!p.hasDot) return {};
+  if (!p.storable()) return pDefault;
   for (std::uint32_t size = kStringSize;; size *= 2) {
     std::string buffer(size, '\0');
     const std::uint32_t n = GetPrivateProfileStringA(p.node.c_str(), p.tag.c_str(), pDefault.c_str(), buffer.data(),
@@ -268,7 +278,7 @@ float CTagStore::GetFloat(const std::string& pTagPath, float fDefault) const {
 bool CTagStore::IsString(const std::string& pTagPath) const {
   if (HoldsNul(pTagPath)) return false;
   const SplitPath p = Split(pTagPath);
-  if (!p.hasDot) return false;
+  if (!p.hasDot || !p.storable()) return false;
   char buffer[4];
   return GetPrivateProfileStringA(p.node.c_str(), p.tag.c_str(), "", buffer, sizeof buffer,
                                   owner_.iniFile().c_str()) > 0;
@@ -277,7 +287,7 @@ bool CTagStore::IsString(const std::string& pTagPath) const {
 bool CTagStore::IsBool(const std::string& pTagPath) const {
   if (HoldsNul(pTagPath)) return false;
   const SplitPath p = Split(pTagPath);
-  if (!p.hasDot) return false;
+  if (!p.hasDot || !p.storable()) return false;
   // Every accepted text has at most five characters; a longer one cut to seven matches none.
   char buffer[8];
   const std::uint32_t n = GetPrivateProfileStringA(p.node.c_str(), p.tag.c_str(), "", buffer, sizeof buffer,
@@ -313,7 +323,7 @@ bool CTagStore::SetValue(const std::string& pTagPath, const std::string& text) {
   profile::ConsistentReads snapshot;
   if (HoldsNul(pTagPath) || HoldsNul(text) || HoldsListSeparator(pTagPath)) return false;
   const SplitPath p = Split(pTagPath);
-  if (!p.hasDot) return false;
+  if (!p.hasDot || !p.storable()) return false;
   const bool existed = KeyExists(p.node, p.tag);
   std::string section = p.node;
   const bool nodeNew = !NodeExists(section);  // on false, section is the file's form
@@ -330,7 +340,7 @@ bool CTagStore::DeleteTag(const std::string& pTagPath) {
   profile::ConsistentReads snapshot;
   if (HoldsNul(pTagPath)) return false;
   const SplitPath p = Split(pTagPath);
-  if (!p.hasDot || !KeyExists(p.node, p.tag)) return false;
+  if (!p.hasDot || !p.storable() || !KeyExists(p.node, p.tag)) return false;
   std::string old = GetString(pTagPath, "");
   if (profile::removeValue(owner_.iniFile(), p.node, p.tag) != profile::WriteResult::Written) return false;
   Post(WM_TAGDELETED, pTagPath, std::move(old), {}, 0);
@@ -339,7 +349,7 @@ bool CTagStore::DeleteTag(const std::string& pTagPath) {
 
 bool CTagStore::AddNode(const std::string& pNodePath) {
   profile::ConsistentReads snapshot;
-  if (HoldsNul(pNodePath) || HoldsListSeparator(pNodePath)) return false;
+  if (HoldsNul(pNodePath) || HoldsListSeparator(pNodePath) || BlankAtAnEnd(pNodePath)) return false;
   std::string path = pNodePath;
   if (NodeExists(path)) return false;
   if (!EnsureIniFile()) return false;

@@ -10,7 +10,12 @@
 // false for a missing file, node or tag; nothing throws.
 //
 // Beyond the plain algorithm: Set methods and AddNode refuse names holding ":"
-// or ";" (Browse could not list them) and texts holding CR, LF or NUL; the
+// or ";" (Browse could not list them) and texts holding CR, LF or NUL; a node
+// path or tag name with a blank (space, tab) at either end names no section
+// or key (the INI functions would trim it to another name): the reading
+// methods give their "missing" result and the writing methods refuse it,
+// while Browse, Exists, NodeExists and DeleteNode keep their literal rules,
+// under which such a path exists only through sections below it; the
 // existence tests of DeleteTag and of the Set methods' added/changed choice
 // ask for the key in the node's section; AddNode writes its section in one
 // write; DeleteNode removes all the node's sections in one rewrite (all of

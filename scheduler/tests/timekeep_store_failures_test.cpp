@@ -120,6 +120,29 @@ TEST_F(StoreFailures, RefusedWritesEndTheMemberWithFalse) {
   }
 }
 
+// The store takes no name with a blank at either end (the INI file would
+// hold it trimmed, as another name): adding "Backup " ends with false and
+// raises nothing, so no member ever finds an event it was not told about,
+// and the event "Backup" is never taken for it.
+TEST_F(StoreFailures, EventNameWithABlankAtAnEndIsNeverAdded) {
+  load(kBackup);
+  for (const char* name : {"Backup ", "Fresh ", "Fresh\t"}) {
+    SCOPED_TRACE(name);
+    clearLog();
+    VARIANT_BOOL result = 7;
+    EXPECT_EQ(add(name, "copy", fqSecond, com::Variant(), com::Variant(), 1, true, &result), S_OK);
+    EXPECT_EQ(result, VARIANT_FALSE);
+    com::Bstr bname(name);
+    EXPECT_EQ(dual()->IsScheduledEvent(bname.get(), &result), S_OK);
+    EXPECT_EQ(result, VARIANT_FALSE);
+    EXPECT_EQ(dual()->DeleteScheduledEvent(bname.get(), &result), S_OK);
+    EXPECT_EQ(result, VARIANT_FALSE);
+    EXPECT_EQ(log(), std::vector<std::string>{member_test::errorLine(2, name)}) << "only the delete's OnError 2";
+    EXPECT_EQ(readIni(), kBackup);
+    EXPECT_EQ(rows(), std::vector<std::string>{"Backup"});
+  }
+}
+
 // A real read-only file, used by a child that drops root's privileges
 // (root would write it all the same). The child reports through its exit
 // code: one bit per member that did not refuse cleanly.

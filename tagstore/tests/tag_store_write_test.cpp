@@ -219,6 +219,58 @@ TEST_F(TagStoreWrite, DeleteNodeIsOneRewriteThatGoesWholeOrNotAtAll) {
   }
 }
 
+// The INI functions trim blanks from the ends of section and key names, so
+// a node path or tag name with a blank at either end could only ever reach a
+// differently named section or key: every method treats it as naming no tag
+// and no section of its own. Blanks inside a path, and node paths that exist
+// through sections below them, keep their literal meaning.
+TEST_F(TagStoreWrite, NamesWithBlanksAtEitherEndNameNothing) {
+  const std::string before = "[N]\nk=v\n[N.c]\nc=1\n[M .x]\n";
+  const char* const paths[] = {"N .k", " N.k", "N. k", "N.k ", "N\t.k", "N.k\t", " N.c.c", "N.c .c", "N.c. c"};
+  for (const char* path : paths) {
+    fixture(before);
+    EXPECT_FALSE(store.SetString(path, "w")) << path;
+    EXPECT_FALSE(store.SetBool(path, true)) << path;
+    EXPECT_FALSE(store.SetInt(path, 1)) << path;
+    EXPECT_FALSE(store.SetFloat(path, 1.5f)) << path;
+    EXPECT_EQ(store.GetString(path, "d"), "d") << path;
+    EXPECT_FALSE(store.GetBool(path, false)) << path;
+    EXPECT_EQ(store.GetInt(path, -1), -1) << path;
+    EXPECT_EQ(store.GetFloat(path, -1), -1) << path;
+    EXPECT_FALSE(store.IsString(path)) << path;
+    EXPECT_FALSE(store.IsBool(path)) << path;
+    EXPECT_FALSE(store.IsInt(path)) << path;
+    EXPECT_FALSE(store.IsFloat(path)) << path;
+    EXPECT_FALSE(store.Exists(path)) << path;
+    EXPECT_FALSE(store.DeleteTag(path)) << path;
+    EXPECT_EQ(contents(), before) << path;
+  }
+  fixture(before);
+  for (const char* node : {"N ", " N", "N\t", "N.c "}) {
+    std::string path = node;
+    EXPECT_FALSE(store.AddNode(node)) << node;
+    EXPECT_FALSE(store.DeleteNode(node)) << node;
+    EXPECT_FALSE(store.Exists(node)) << node;
+    EXPECT_FALSE(store.NodeExists(path)) << node;
+    EXPECT_EQ(path, node);
+    EXPECT_EQ(store.Browse(node), "") << node;
+  }
+  EXPECT_EQ(contents(), before);
+  EXPECT_TRUE(owner.posted.empty());
+  // "M " exists through the section "M .x" below it, as it is written there.
+  std::string path = "m ";
+  EXPECT_TRUE(store.NodeExists(path));
+  EXPECT_EQ(path, "M ");
+  EXPECT_TRUE(store.Exists("M "));
+  EXPECT_EQ(store.Browse("M "), ";x;");
+  EXPECT_TRUE(store.SetString("M .x.t", "1"));
+  EXPECT_EQ(store.GetString("M .x.t", ""), "1");
+  EXPECT_TRUE(store.Exists("M .x.t"));
+  EXPECT_FALSE(store.AddNode("M ")) << "it exists";
+  EXPECT_TRUE(store.DeleteNode("M "));
+  EXPECT_EQ(contents(), "[N]\nk=v\n[N.c]\nc=1\n");
+}
+
 // IniFile naming a link to nothing: no method creates the file through it.
 TEST_F(TagStoreWrite, DanglingLinkIsRefusedByEveryWrite) {
   const std::string target = folder + "/elsewhere.ini";
