@@ -123,6 +123,7 @@ std::string Listing(const profile::IniDocument& doc, const std::string& root) {
   const std::size_t skip = len == 0 ? 0 : len + 1;
   const auto below = len == 0 ? withPrefix : doc.sectionsWithPrefix(root + ".", withPrefix);
   std::vector<Child> children;
+  children.reserve(std::min<std::size_t>(below.size(), 64));
   std::string childPrefix;
   for (std::size_t i = 0; i < below.size();) {
     const std::string_view name = doc.sectionName(below[i]);
