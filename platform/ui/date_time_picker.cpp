@@ -42,6 +42,9 @@ class FieldEditor final : public Editor {
     fields_->leave();
     Editor::focusOutEvent(event);
   }
+  // Tab and Shift+Tab leave the picker from any field (the arrows move
+  // between the fields).
+  bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
 
  private:
   PickerFields* fields_;  // a child of the editor

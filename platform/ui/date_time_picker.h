@@ -8,7 +8,8 @@
 // second, marker), the selected one shown selected:
 // - A click selects the field under it (the nearest one beside a
 //   separator); Tab into the picker selects the first field, Shift+Tab the
-//   last; Left and Right move to the field before and after.
+//   last; Left and Right move to the field before and after, and Tab and
+//   Shift+Tab leave the picker from any field.
 // - Digits fill the selected field, shown as typed (with leading zeros to
 //   the field's width). A field of two digits
 //   (d dd m mm h hh n nn s ss yy) is complete with its second digit, or at

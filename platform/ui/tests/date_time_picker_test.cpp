@@ -211,4 +211,18 @@ TEST_F(PickerTest, AClickSelectsTheFieldUnderItAndOnlyTakenValuesAreReported) {
   EXPECT_EQ(selected(date->dateEdit()), "15");
 }
 
+TEST_F(PickerTest, TabAndShiftTabLeaveThePickerFromAnyField) {
+  date->setDisplayFormat("mm/dd/yyyy", "/");
+  time->setDisplayFormat("hh:nn:ss", ":");
+  ASSERT_TRUE(date->setDate({2024, 6, 15}));
+  ASSERT_TRUE(time->setTime({13, 5, 9}));
+  clickOn(date->dateEdit(), "15");
+  QTest::keyClick(date->dateEdit(), Qt::Key_Tab);
+  EXPECT_TRUE(time->timeEdit()->hasFocus());
+  EXPECT_EQ(selected(time->timeEdit()), "13");
+  clickOn(time->timeEdit(), "05");
+  QTest::keyClick(time->timeEdit(), Qt::Key_Backtab);
+  EXPECT_TRUE(date->dateEdit()->hasFocus());
+}
+
 }  // namespace
