@@ -194,6 +194,7 @@ void PickerFields::digit(int value) {
     case Kind::Day: largest = 31; break;
     case Kind::Hour: largest = 23; break;
     case Kind::Hour12: largest = 12; break;
+    case Kind::ShortYear: largest = 99; break;
     default: largest = 59; break;
   }
   // A field is complete with its last digit, or with a first digit that no
@@ -386,7 +387,8 @@ QString PickerFields::shown(const Part& part, const Moment& m) const {
 }
 
 // Draws the text with the digits typed so far in the selected field, and
-// selects that field.
+// selects that field while the editor has the focus (without it no field
+// shows selected).
 void PickerFields::render() {
   if (fields_.empty()) return;
   const Moment m = moment();
@@ -403,6 +405,10 @@ void PickerFields::render() {
   }
   const QSignalBlocker blocker(line_);
   if (line_->text() != text) line_->setText(text);
+  if (!edit_->hasFocus()) {
+    line_->deselect();
+    return;
+  }
   const auto [start, length] = spans_[current_];
   line_->setSelection(start, length);
 }

@@ -146,6 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
         DateTyping{"dd/mm/yyyy", ".", {2024, 6, 15}, nullptr, "31.12.2025", {2025, 12, 31}},
         DateTyping{"dd/mm/yyyy", ".", {2024, 6, 15}, nullptr, "3/.", {2024, 6, 3}},
         DateTyping{"yyyy/mm/dd", "-", {2024, 6, 15}, nullptr, "2025-3-7", {2025, 3, 7}},
+        DateTyping{"d/m/yy", ".", {2024, 6, 15}, nullptr, "7.6.65", {2065, 6, 7}},
         // Arrows: up and down step the field round its range, left and right
         // move between the fields.
         DateTyping{"mm/dd/yyyy", "/", {2024, 6, 15}, "06", "vvvvvv", {2024, 12, 15}},
@@ -220,6 +221,9 @@ TEST_F(PickerTest, TabAndShiftTabLeaveThePickerFromAnyField) {
   QTest::keyClick(date->dateEdit(), Qt::Key_Tab);
   EXPECT_TRUE(time->timeEdit()->hasFocus());
   EXPECT_EQ(selected(time->timeEdit()), "13");
+  // Without the focus no field shows selected, also after a change.
+  ASSERT_TRUE(date->setDate({2025, 1, 2}));
+  EXPECT_EQ(selected(date->dateEdit()), "");
   clickOn(time->timeEdit(), "05");
   QTest::keyClick(time->timeEdit(), Qt::Key_Backtab);
   EXPECT_TRUE(date->dateEdit()->hasFocus());
