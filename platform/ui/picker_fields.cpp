@@ -131,51 +131,51 @@ void PickerFields::write(const Moment& m, bool keepWantedDay) {
   keepWantedDay_ = false;
 }
 
+int PickerFields::lowest(Kind kind) {
+  return kind == Kind::Month || kind == Kind::Day || kind == Kind::Hour12 ? 1 : 0;
+}
+int PickerFields::largest(Kind kind) {
+  switch (kind) {
+    case Kind::Year: return 9999;
+    case Kind::ShortYear: return 99;
+    case Kind::Month: return 12;
+    case Kind::Day: return 31;  // of some month
+    case Kind::Hour: return 23;
+    case Kind::Hour12: return 12;
+    default: return 59;
+  }
+}
+
+PickerFields::Moment PickerFields::inMonth(Moment m, int year, int month) const {
+  m.year = year;
+  m.month = month;
+  m.day = std::min(wantedDay_ > 0 ? wantedDay_ : m.day, QDate(year, month, 1).daysInMonth());
+  return m;
+}
+
 bool PickerFields::take(const Part& part, int value) {
+  if (value < lowest(part.kind) || value > largest(part.kind)) return false;
   Moment m = moment();
-  auto dayIn = [&](int year, int month) {
-    return std::min(wantedDay_ > 0 ? wantedDay_ : m.day, QDate(year, month, 1).daysInMonth());
-  };
   switch (part.kind) {
     case Kind::Year:
     case Kind::ShortYear: {
       const int year = part.kind == Kind::Year ? value : m.year / 100 * 100 + value;
-      if (value < 0 || year < edit_->minimumDate().year() || year > edit_->maximumDate().year()) return false;
-      m.day = dayIn(year, m.month);
-      m.year = year;
-      write(m, true);
+      if (year < edit_->minimumDate().year() || year > edit_->maximumDate().year()) return false;
+      write(inMonth(m, year, m.month), true);
       return true;
     }
-    case Kind::Month:
-      if (value < 1 || value > 12) return false;
-      m.day = dayIn(m.year, value);
-      m.month = value;
-      write(m, true);
-      return true;
+    case Kind::Month: write(inMonth(m, m.year, value), true); return true;
     case Kind::Day:
-      // Any day of some month; a shorter month shows its last day until a
-      // later month gives the day back.
-      if (value < 1 || value > 31) return false;
+      // A shorter month shows its last day until a later month gives the day
+      // back.
       m.day = std::min(value, QDate(m.year, m.month, 1).daysInMonth());
       write(m, false);
       wantedDay_ = value;
       return true;
-    case Kind::Hour:
-      if (value > 23) return false;
-      m.hour = value;
-      break;
-    case Kind::Hour12:
-      if (value < 1 || value > 12) return false;
-      m.hour = value % 12 + (m.hour >= 12 ? 12 : 0);
-      break;
-    case Kind::Minute:
-      if (value > 59) return false;
-      m.minute = value;
-      break;
-    case Kind::Second:
-      if (value > 59) return false;
-      m.second = value;
-      break;
+    case Kind::Hour: m.hour = value; break;
+    case Kind::Hour12: m.hour = value % 12 + (m.hour >= 12 ? 12 : 0); break;
+    case Kind::Minute: m.minute = value; break;
+    case Kind::Second: m.second = value; break;
     default: return false;
   }
   write(m, false);
@@ -188,19 +188,10 @@ void PickerFields::digit(int value) {
   typed_ = true;
   pending_ += QChar(u'0' + value);
   const bool fourDigits = part->kind == Kind::Year;
-  int largest = 0;
-  switch (part->kind) {
-    case Kind::Month: largest = 12; break;
-    case Kind::Day: largest = 31; break;
-    case Kind::Hour: largest = 23; break;
-    case Kind::Hour12: largest = 12; break;
-    case Kind::ShortYear: largest = 99; break;
-    default: largest = 59; break;
-  }
   // A field is complete with its last digit, or with a first digit that no
   // value of two digits starts with.
   const bool complete = pending_.size() == (fourDigits ? 4 : 2) ||
-                        (!fourDigits && pending_.size() == 1 && value * 10 > largest);
+                        (!fourDigits && pending_.size() == 1 && value * 10 > largest(part->kind));
   if (complete) {
     const int typed = pending_.toInt();
     pending_.clear();
@@ -274,13 +265,11 @@ void PickerFields::step(int steps) {
   switch (part->kind) {
     case Kind::Year:
     case Kind::ShortYear:
-      m.year = std::clamp(m.year + steps, edit_->minimumDate().year(), edit_->maximumDate().year());
-      m.day = std::min(wantedDay_ > 0 ? wantedDay_ : m.day, QDate(m.year, m.month, 1).daysInMonth());
+      m = inMonth(m, std::clamp(m.year + steps, edit_->minimumDate().year(), edit_->maximumDate().year()), m.month);
       keepWantedDay = true;
       break;
     case Kind::Month:
-      m.month = wrap(m.month + steps, 1, 12);
-      m.day = std::min(wantedDay_ > 0 ? wantedDay_ : m.day, QDate(m.year, m.month, 1).daysInMonth());
+      m = inMonth(m, m.year, wrap(m.month + steps, 1, 12));
       keepWantedDay = true;
       break;
     case Kind::Day: m.day = wrap(m.day + steps, 1, QDate(m.year, m.month, 1).daysInMonth()); break;

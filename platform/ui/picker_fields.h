@@ -43,9 +43,14 @@ class PickerFields : public QObject {
     int year, month, day, hour, minute, second;
   };
 
+  // The values a field takes when typed.
+  [[nodiscard]] static int lowest(Kind kind);
+  [[nodiscard]] static int largest(Kind kind);
   [[nodiscard]] bool editable(const Part& part) const;
   [[nodiscard]] const Part* selectedPart() const;
   [[nodiscard]] Moment moment() const;
+  // m in that month, with the day last given, or the month's last day.
+  [[nodiscard]] Moment inMonth(Moment m, int year, int month) const;
   void write(const Moment& m, bool keepWantedDay);
   // Puts value into the field; false, and nothing changed, when the value is
   // impossible there.
