@@ -3,12 +3,55 @@
 #include <cctype>
 
 #include <QDateEdit>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QTimeEdit>
 
+#include "platform/ui/picker_fields.h"
 #include "platform/ui/scoped_flag.h"
 
 namespace ui {
 namespace {
+
+// A date or time editor whose typing, stepping and selection go field by
+// field through PickerFields.
+template <class Editor>
+class FieldEditor final : public Editor {
+ public:
+  FieldEditor() : fields_(new PickerFields(this, this->lineEdit())) {}
+  PickerFields& fields() { return *fields_; }
+  void stepBy(int steps) override { fields_->step(steps); }
+
+ protected:
+  // Every field goes round its range, so both ways are always open.
+  QAbstractSpinBox::StepEnabled stepEnabled() const override {
+    if (this->isReadOnly()) return QAbstractSpinBox::StepNone;
+    return QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (fields_->key(*event))
+      event->accept();
+    else
+      Editor::keyPressEvent(event);
+  }
+  void focusInEvent(QFocusEvent* event) override {
+    Editor::focusInEvent(event);
+    fields_->focusIn(event->reason());
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    fields_->leave();
+    Editor::focusOutEvent(event);
+  }
+  // Tab and Shift+Tab leave the picker from any field (the arrows move
+  // between the fields).
+  bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+
+ private:
+  PickerFields* fields_;  // a child of the editor
+};
+
+using DateEditor = FieldEditor<QDateEdit>;
+using TimeEditor = FieldEditor<QTimeEdit>;
 
 bool startsWithNoCase(std::string_view text, size_t at, std::string_view word) {
   if (text.size() - at < word.size()) return false;
@@ -114,11 +157,12 @@ QString qtDisplayFormat(std::string_view format, std::string_view dateSeparator,
   return out.finish();
 }
 
-DatePicker::DatePicker(QWidget* parent) : Control(parent, new QDateEdit) {
+DatePicker::DatePicker(QWidget* parent) : Control(parent, new DateEditor) {
   QDateEdit* edit = dateEdit();
   edit->setCalendarPopup(true);
   edit->setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
   edit->setDate(QDate(2000, 1, 1));
+  static_cast<DateEditor*>(edit)->fields().formatChanged();
   QObject::connect(edit, &QDateEdit::dateChanged, this, [this] {
     if (!fromCode_) sendNotify(DTN_DATETIMECHANGE);
   });
@@ -129,6 +173,7 @@ QDateEdit* DatePicker::dateEdit() const { return static_cast<QDateEdit*>(widget(
 void DatePicker::setDisplayFormat(std::string_view format, std::string_view dateSeparator) {
   ScopedFlag guard(fromCode_);
   dateEdit()->setDisplayFormat(qtDisplayFormat(format, dateSeparator, ":"));
+  static_cast<DateEditor*>(dateEdit())->fields().formatChanged();
 }
 
 CalendarDate DatePicker::date() const {
@@ -146,8 +191,9 @@ bool DatePicker::setDate(const CalendarDate& date) {
 
 std::string DatePicker::windowText() const { return fromQString(dateEdit()->text()); }
 
-TimePicker::TimePicker(QWidget* parent) : Control(parent, new QTimeEdit) {
+TimePicker::TimePicker(QWidget* parent) : Control(parent, new TimeEditor) {
   timeEdit()->setTime(QTime(0, 0, 0));
+  static_cast<TimeEditor*>(timeEdit())->fields().formatChanged();
   QObject::connect(timeEdit(), &QTimeEdit::timeChanged, this, [this] {
     if (!fromCode_) sendNotify(DTN_DATETIMECHANGE);
   });
@@ -158,6 +204,7 @@ QTimeEdit* TimePicker::timeEdit() const { return static_cast<QTimeEdit*>(widget(
 void TimePicker::setDisplayFormat(std::string_view format, std::string_view timeSeparator) {
   ScopedFlag guard(fromCode_);
   timeEdit()->setDisplayFormat(qtDisplayFormat(format, "/", timeSeparator));
+  static_cast<TimeEditor*>(timeEdit())->fields().formatChanged();
 }
 
 TimeOfDay TimePicker::time() const {

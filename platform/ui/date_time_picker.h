@@ -3,6 +3,41 @@
 // h hh n nn s ss and ampm for times, "/" and ":" for the separators, quoted
 // text as it is). A change by the user sends WM_NOTIFY DTN_DATETIMECHANGE;
 // values set from code send nothing. The date picker opens a calendar.
+//
+// The user edits one field at a time (month, day, year, hour, minute,
+// second, marker), the selected one shown selected:
+// - A click selects the field under it (the nearest one beside a
+//   separator); Tab into the picker selects the first field, Shift+Tab the
+//   last; Left and Right move to the field before and after, and Tab and
+//   Shift+Tab leave the picker from any field.
+// - Digits fill the selected field, shown as typed (with leading zeros to
+//   the field's width). A field of two digits
+//   (d dd m mm h hh n nn s ss yy) is complete with its second digit, or at
+//   once with a first digit that no two-digit value of the field starts
+//   with ("4" in a month gives 04, "7" in a minute 07, "3" in a 24-hour
+//   hour 03); "yyyy" is complete with its fourth digit. A complete field
+//   takes the value and selects the next field (the last one stays).
+// - An impossible value (month 13, day 32, hour 24, minute 60, a year
+//   outside 100 to 9999) is not taken: the old value stays and the field
+//   stays selected for another try.
+// - A separator of the format (any character of the text between the
+//   fields) ends the field typed into: its digits are taken when possible
+//   and the next field is selected. Typed before any digit went into the
+//   field, as right after a complete field moved on, it is passed over, so
+//   "12/04/2026" and "1/4/2026" both fill a month/day/year picker.
+// - Leaving a field (arrows, a click, the focus going) takes its digits when
+//   they make a value.
+// - Up and Down (and the spin buttons and the wheel) step the field round its
+//   range without carrying (minute 59 goes to 00 in the same hour; the day
+//   goes round the month's days; the hour steps the 24 hours also on a 12-hour
+//   clock); the year stops at 100 and 9999; on the marker they swap morning
+//   and afternoon, as does typing the first letter of either.
+// - A day is any of 1 to 31; a month too short for it shows its last day,
+//   and a later month or year gives the day back (31 typed in June shows
+//   30 June, and then 12 for the month gives 31 December).
+// - Other printable keys and Backspace, Delete, Home, End and the page keys
+//   do nothing; Tab, Enter, Escape, the function keys and keys with Ctrl or
+//   Alt keep their usual meaning.
 #pragma once
 #include <string>
 #include <string_view>

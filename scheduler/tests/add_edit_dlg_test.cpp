@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimeEdit>
 #include <QTimer>
 
 #include <algorithm>
@@ -229,6 +231,28 @@ TEST_F(AddEditTest, OnceAndMinuteEventsWriteTheirScheduleTags) {
   EXPECT_EQ(sectionKeys(ini, "Events.Minute"),
             (Keys{"Caption=Minute", "Command=run", "Frequency=3", "ReadOnly=FALSE", "PeriodConfigOnly=FALSE",
                   "Period=0", "Time=007", "Order=0", "Enabled=FALSE"}));
+}
+
+TEST_F(AddEditTest, ThePickersTakeADateAndTimeTypedInTheUsersFormat) {
+  rtl::RegionalSettings dayFirst = member_test::testSettings();
+  dayFirst.shortDateFormat = "dd/mm/yyyy";
+  dayFirst.dateSeparator = ".";
+  rtl::ScopedRegionalSettings settings(dayFirst);
+  load("");
+  {
+    auto d = openAdd();
+    fillNew(*d, "Typed", 0);
+    QDateEdit* date = d->componentAs<ui::DatePicker>("DatePicker")->dateEdit();
+    date->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(date, "31.12.2025");
+    QTimeEdit* time = d->componentAs<ui::TimePicker>("TimePicker")->timeEdit();
+    time->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(time, "9:15:00");
+    click(*d, "btnOK");
+  }
+  EXPECT_EQ(sectionKeys(readIni(), "Events.Typed"),
+            (Keys{"Caption=Typed", "Command=run", "Frequency=0", "ReadOnly=FALSE", "PeriodConfigOnly=FALSE",
+                  "Year=2025", "Month=12", "Day=31", "Time=09:15:00", "Order=0", "Enabled=FALSE"}));
 }
 
 TEST_F(AddEditTest, FiltersDropDotsAndNonDigitsWithTheCaretAtTheRemoval) {
