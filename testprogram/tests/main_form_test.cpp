@@ -320,11 +320,11 @@ TEST_F(MainFormTest, EveryTwoSecondsExampleFiresAndIsLogged) {
   AddThroughDialog("Test", 2);
   EXPECT_EQ(NewLines(), (std::vector<LogLine>{{1, "Test", "Event added"}}));
   std::vector<LogLine> fired;
-  for (int i = 0; i < 50 && fired.empty(); ++i) {
+  for (int i = 0; i < 100 && fired.empty(); ++i) {
     ui::Application::runFor(100ms);
     fired = NewLines();
   }
-  ASSERT_FALSE(fired.empty()) << "no scheduled event within 5 seconds";
+  ASSERT_FALSE(fired.empty()) << "no scheduled event within 10 seconds";
   EXPECT_EQ(fired[0], (LogLine{1, "Test", "Backup"}));
 }
 

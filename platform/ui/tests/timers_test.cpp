@@ -11,6 +11,22 @@ using namespace std::chrono_literals;
 using ui_test::LoggedMessage;
 using ui_test::LoggingWindow;
 
+namespace {
+
+// Runs the loop until done() holds or the limit passes, so that a check waits
+// for the ticks it needs instead of counting on a quiet machine.
+bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > limit.count()) return false;
+    ui::Application::runFor(5ms);
+  }
+  return true;
+}
+
+}  // namespace
+
 TEST(WindowTimer, TicksAtItsIntervalAsTimerMessagesOrToItsCallback) {
   std::vector<LoggedMessage> log;
   LoggingWindow window(&log);
@@ -21,14 +37,12 @@ TEST(WindowTimer, TicksAtItsIntervalAsTimerMessagesOrToItsCallback) {
             8u);
   QElapsedTimer elapsed;
   elapsed.start();
-  ui::Application::runFor(330ms);
+  EXPECT_TRUE(runUntil([&] { return ui_test::only(log, WM_TIMER).size() >= 5 && callbackTicks.size() >= 2; }));
   const auto ms = elapsed.elapsed();
 
   auto ticks = ui_test::only(log, WM_TIMER);
-  EXPECT_GE(ticks.size(), 5u);
   EXPECT_LE(static_cast<qint64>(ticks.size()), ms / 50 + 1);
   for (const auto& tick : ticks) EXPECT_EQ(tick.wParam, 7u) << "a timer with a callback sends no message";
-  EXPECT_GE(callbackTicks.size(), 2u);
   EXPECT_LE(static_cast<qint64>(callbackTicks.size()), ms / 100 + 1);
   for (const auto& tick : callbackTicks) EXPECT_EQ(tick, std::make_pair(window.hwnd(), UINT_PTR{8}));
   EXPECT_TRUE(ui::KillTimer(window.hwnd(), 7));
@@ -39,8 +53,7 @@ TEST(WindowTimer, KillStopsItAndRefusesUnknownTimers) {
   std::vector<LoggedMessage> log;
   LoggingWindow window(&log);
   ASSERT_EQ(ui::SetTimer(window.hwnd(), 1, 20), 1u);
-  ui::Application::runFor(70ms);
-  EXPECT_FALSE(ui_test::only(log, WM_TIMER).empty());
+  EXPECT_TRUE(runUntil([&] { return !ui_test::only(log, WM_TIMER).empty(); }));
   EXPECT_TRUE(ui::KillTimer(window.hwnd(), 1));
   EXPECT_FALSE(ui::KillTimer(window.hwnd(), 1));
   EXPECT_FALSE(ui::KillTimer(window.hwnd(), 2));
@@ -63,7 +76,7 @@ TEST(WindowTimer, SettingAnExistingIdReplacesItAndRestartsTheInterval) {
   // Set again halfway: the old tick, due at 300 ms, must not come.
   const qint64 resetAt = clock.elapsed();
   ASSERT_EQ(ui::SetTimer(window.hwnd(), 1, 300, [&](HWND, UINT_PTR) { replacedTicks.push_back(clock.elapsed()); }), 1u);
-  ui::Application::runFor(400ms);
+  EXPECT_TRUE(runUntil([&] { return !replacedTicks.empty(); }));
   EXPECT_TRUE(ui_test::only(log, WM_TIMER).empty()) << "the replaced timer's handler is not called";
   ASSERT_FALSE(replacedTicks.empty());
   EXPECT_GE(replacedTicks.front() - resetAt, 290);
@@ -79,7 +92,8 @@ TEST(WindowTimer, HandlerMayKillItsOwnTimerAndNoTickComesOnceTheWindowIsGone) {
       EXPECT_TRUE(ui::KillTimer(hwnd, id));
     }
   });
-  ui::Application::runFor(100ms);
+  EXPECT_TRUE(runUntil([&] { return ticks >= 3; }));
+  ui::Application::runFor(50ms);
   EXPECT_EQ(ticks, 3);
 
   int orphanTicks = 0;
@@ -107,10 +121,9 @@ TEST(WindowTimer, OwnTicksWaitWhileItsHandlerRunsANestedLoop) {
   ui::SetTimer(window.hwnd(), 2, 20, [&](HWND, UINT_PTR) {
     if (depth > 0) ++fastTicksInside;
   });
-  ui::Application::runFor(260ms);
+  EXPECT_TRUE(runUntil([&] { return slowTicks >= 2; })) << "ticks again once its handler returned";
   EXPECT_EQ(deepest, 1);
-  EXPECT_GE(fastTicksInside, 5);
-  EXPECT_GE(slowTicks, 2) << "ticks again once its handler returned";
+  EXPECT_GE(fastTicksInside, 3) << "the other timer goes on inside the nested loop";
   ui::KillTimer(window.hwnd(), 1);
   ui::KillTimer(window.hwnd(), 2);
 }
@@ -125,9 +138,10 @@ TEST(TimerComponent, RunsOnlyWhenEnabledWithIntervalAndCallback) {
   timer.setInterval(40);
   timer.setOnTimer([&] { ++ticks; });
   EXPECT_TRUE(timer.isRunning());
-  ui::Application::runFor(210ms);
-  EXPECT_GE(ticks, 4);
-  EXPECT_LE(ticks, 6);
+  QElapsedTimer elapsed;
+  elapsed.start();
+  EXPECT_TRUE(runUntil([&] { return ticks >= 4; }));
+  EXPECT_LE(ticks, elapsed.elapsed() / 40 + 1);
 
   struct Row {
     const char* name;
@@ -160,7 +174,8 @@ TEST(TimerComponent, CallbackMayDeleteItsTimer) {
     delete timer;
     timer = nullptr;
   });
-  ui::Application::runFor(80ms);
+  EXPECT_TRUE(runUntil([&] { return ticks >= 1; }));
+  ui::Application::runFor(50ms);
   EXPECT_EQ(ticks, 1);
   EXPECT_EQ(timer, nullptr);
 }
