@@ -14,10 +14,6 @@
 namespace ui {
 namespace {
 
-constexpr int kIdRole = Qt::UserRole;
-constexpr int kImageRole = Qt::UserRole + 1;
-constexpr int kSelectedImageRole = Qt::UserRole + 2;
-
 bool isInside(const QTreeWidgetItem* item, const QTreeWidgetItem* ancestor) {
   for (; item; item = item->parent())
     if (item == ancestor) return true;
@@ -31,10 +27,25 @@ constexpr int kButtonSize = 9;  // the plus/minus box, odd so the sign centres
 
 }  // namespace
 
+// An item: its id and picture pair beside Qt's data. Its picture comes from
+// the tree's image list each time Qt asks, so replacing the list (or dropping
+// it) changes no item.
+class TreeView::Item final : public QTreeWidgetItem {
+ public:
+  Item(TreeItemId id, Images images) : QTreeWidgetItem(UserType), id(id), images(images) {}
+
+  QVariant data(int column, int role) const override;
+
+  const TreeItemId id;
+  Images images;
+};
+
 // The Qt tree, with the input that the notifications depend on.
 class TreeView::Widget : public QTreeWidget {
  public:
   explicit Widget(TreeView* owner) : owner_(owner) {}
+
+  [[nodiscard]] const TreeView& owner() const { return *owner_; }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override {
@@ -143,6 +154,12 @@ class TreeView::Widget : public QTreeWidget {
   TreeView* owner_;
 };
 
+QVariant TreeView::Item::data(int column, int role) const {
+  if (column != 0 || role != Qt::DecorationRole) return QTreeWidgetItem::data(column, role);
+  const auto* tree = static_cast<const Widget*>(treeWidget());
+  return QVariant::fromValue(tree ? tree->owner().iconOf(images) : QIcon());
+}
+
 TreeView::TreeView(QWidget* parent) : Control(parent, new Widget(this)) {
   QTreeWidget* tree = treeWidget();
   tree->setHeaderHidden(true);
@@ -183,28 +200,33 @@ void TreeView::setStyles(const Styles& styles) {
 
 void TreeView::setImageList(const ImageList* images) {
   images_ = images;
+  icons_.clear();
   if (images_ && images_->count() > 0) treeWidget()->setIconSize(images_->pictureSize());
-  for (const auto& entry : items_) applyImages(entry.second);
+  treeWidget()->viewport()->update();
 }
 
-QTreeWidgetItem* TreeView::find(TreeItemId item) const {
+TreeView::Item* TreeView::find(TreeItemId item) const {
   auto it = items_.find(item);
   return it == items_.end() ? nullptr : it->second;
 }
 
-TreeItemId TreeView::idOf(const QTreeWidgetItem* item) const {
-  return item ? item->data(0, kIdRole).value<TreeItemId>() : 0;
+TreeItemId TreeView::idOf(const QTreeWidgetItem* item) {
+  // Every item of the tree is one of ours.
+  return item ? static_cast<const Item*>(item)->id : 0;
 }
 
-void TreeView::applyImages(QTreeWidgetItem* item) const {
-  QIcon icon;
-  if (images_) {
-    const QPixmap normal = images_->picture(item->data(0, kImageRole).toInt());
-    const QPixmap selected = images_->picture(item->data(0, kSelectedImageRole).toInt());
-    if (!normal.isNull()) icon.addPixmap(normal, QIcon::Normal);
-    if (!selected.isNull()) icon.addPixmap(selected, QIcon::Selected);
+const QIcon& TreeView::iconOf(Images images) const {
+  // One icon per pair, shared by every item that shows it.
+  const auto key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(images.normal)) << 32) |
+                   static_cast<std::uint32_t>(images.selected);
+  auto [it, added] = icons_.try_emplace(key);
+  if (added && images_) {
+    const QPixmap normal = images_->picture(images.normal);
+    const QPixmap selected = images_->picture(images.selected);
+    if (!normal.isNull()) it->second.addPixmap(normal, QIcon::Normal);
+    if (!selected.isNull()) it->second.addPixmap(selected, QIcon::Selected);
   }
-  item->setIcon(0, icon);
+  return it->second;
 }
 
 TreeItemId TreeView::insertItem(TreeItemId parent, std::string_view text, int image,
@@ -213,13 +235,9 @@ TreeItemId TreeView::insertItem(TreeItemId parent, std::string_view text, int im
   if (parent != kRoot && !(above = find(parent))) return 0;
   while (nextId_ == 0 || items_.count(nextId_)) ++nextId_;
   const TreeItemId id = nextId_++;
-  auto* item = new QTreeWidgetItem;
+  auto* item = new Item(id, {image, selectedImage});
   item->setText(0, toQString(text));
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-  item->setData(0, kIdRole, QVariant::fromValue(id));
-  item->setData(0, kImageRole, image);
-  item->setData(0, kSelectedImageRole, selectedImage);
-  applyImages(item);
   ScopedFlag quiet(quiet_);
   if (above)
     above->insertChild(at == InsertAt::First ? 0 : above->childCount(), item);
@@ -284,17 +302,16 @@ bool TreeView::setItemText(TreeItemId id, std::string_view text) {
 }
 
 TreeView::Images TreeView::itemImages(TreeItemId id) const {
-  QTreeWidgetItem* item = find(id);
-  if (!item) return {};
-  return {item->data(0, kImageRole).toInt(), item->data(0, kSelectedImageRole).toInt()};
+  const Item* item = find(id);
+  return item ? item->images : Images{};
 }
 
 bool TreeView::setItemImages(TreeItemId id, int image, int selectedImage) {
-  QTreeWidgetItem* item = find(id);
+  Item* item = find(id);
   if (!item) return false;
-  item->setData(0, kImageRole, image);
-  item->setData(0, kSelectedImageRole, selectedImage);
-  applyImages(item);
+  item->images = {image, selectedImage};
+  // Drawn again from the new pair; the item's row is not looked up.
+  treeWidget()->viewport()->update();
   return true;
 }
 

@@ -13,11 +13,13 @@
 //   TVN_KEYDOWN (before the key acts), NM_SETFOCUS, NM_KILLFOCUS.
 // Handlers may change or reload the tree.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include <QIcon>
 #include <QRect>
 
 #include "platform/ui/control.h"
@@ -98,17 +100,20 @@ class TreeView : public Control {
  private:
   class Widget;
   friend class Widget;
+  class Item;
 
-  [[nodiscard]] QTreeWidgetItem* find(TreeItemId item) const;
-  [[nodiscard]] TreeItemId idOf(const QTreeWidgetItem* item) const;
-  void applyImages(QTreeWidgetItem* item) const;
+  [[nodiscard]] Item* find(TreeItemId item) const;
+  [[nodiscard]] static TreeItemId idOf(const QTreeWidgetItem* item);
+  // The picture of a pair from the image list: normal and selected.
+  [[nodiscard]] const QIcon& iconOf(Images images) const;
   void forget(QTreeWidgetItem* item);
   void currentChanged(QTreeWidgetItem* now, QTreeWidgetItem* before);
   void resetCurrent();
 
-  std::unordered_map<TreeItemId, QTreeWidgetItem*> items_;
+  std::unordered_map<TreeItemId, Item*> items_;
   TreeItemId nextId_ = 1;
   const ImageList* images_ = nullptr;
+  mutable std::unordered_map<std::uint64_t, QIcon> icons_;  // by picture pair
   UINT action_ = TVC_UNKNOWN;
   bool quiet_ = false;
   Styles styles_;

@@ -189,6 +189,65 @@ TEST_F(TreeViewTest, ItemsShowTheirPictureAndTheSelectedOneWhenSelected) {
 
 namespace {
 
+// Pictures of one colour each.
+ui::ImageList plainPictures(std::initializer_list<QColor> colours) {
+  QImage strip(16 * static_cast<int>(colours.size()), 16, QImage::Format_RGB32);
+  int x = 0;
+  for (const QColor& colour : colours) {
+    for (int y = 0; y < 16; ++y)
+      for (int i = 0; i < 16; ++i) strip.setPixelColor(x + i, y, colour);
+    x += 16;
+  }
+  return ui::ImageList::fromStrip(strip, 16, QColor(0, 255, 0));
+}
+
+// How many pixels of the colour lie in the rectangle.
+int pixelsOf(const QImage& image, const QRect& area, const QColor& colour) {
+  int count = 0;
+  const QRect inside = area.intersected(image.rect());
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x)
+      if (image.pixelColor(x, y) == colour) ++count;
+  return count;
+}
+
+}  // namespace
+
+// Replacing or dropping the image list (as a closing dialog does) costs the
+// same for any number of items: no item is changed, the tree draws the
+// pictures of the list it has now.
+TEST_F(TreeViewTest, ReplacingTheImageListTouchesNoItem) {
+  for (int i = 0; i < 200; ++i) tree->insertItem(c, "leaf", 2, 3);
+  tree->expand(a);
+  const ui::ImageList first = plainPictures({Qt::red, Qt::blue, Qt::yellow, Qt::cyan});
+  const ui::ImageList second = plainPictures({Qt::magenta, Qt::blue, Qt::darkGreen, Qt::cyan});
+  int changes = 0;
+  QObject::connect(tree->treeWidget()->model(), &QAbstractItemModel::dataChanged, [&] { ++changes; });
+
+  const auto drawnIn = [&](TreeItemId item, const QColor& colour) {
+    return pixelsOf(viewport()->grab().toImage(), tree->itemRect(item), colour);
+  };
+  tree->setImageList(&first);
+  EXPECT_EQ(drawnIn(a, Qt::red), 16 * 16);
+  EXPECT_EQ(drawnIn(b, Qt::yellow), 16 * 16);
+  tree->setImageList(&second);
+  EXPECT_EQ(drawnIn(a, Qt::red), 0);
+  EXPECT_EQ(drawnIn(a, Qt::magenta), 16 * 16);
+  EXPECT_EQ(drawnIn(b, Qt::darkGreen), 16 * 16);
+  tree->setImageList(nullptr);
+  EXPECT_EQ(drawnIn(a, Qt::magenta), 0);
+  EXPECT_TRUE(tree->treeWidget()->topLevelItem(0)->icon(0).isNull());
+  EXPECT_EQ(changes, 0);
+
+  // A changed pair shows at once, also in an item painted before.
+  tree->setImageList(&first);
+  EXPECT_EQ(drawnIn(b, Qt::yellow), 16 * 16);
+  tree->setItemImages(b, 0, 1);
+  EXPECT_EQ(drawnIn(b, Qt::red), 16 * 16);
+}
+
+namespace {
+
 const QColor kLine(128, 128, 128);
 
 // How many pixels of the tree's line colour lie in the rectangle.
