@@ -201,6 +201,7 @@ void CTagBrowserDlg::FillTree(const std::string& path, ui::TreeItemId parent) {
     std::size_t next = 0;
   };
   const int rootPair = RootPair();
+  const ui::TreeView::Filling filling(*m_tree);
   std::vector<Level> stack;
   stack.push_back({path, parent, ChildNames(m_ctrl.store().Browse(path))});
   while (!stack.empty()) {

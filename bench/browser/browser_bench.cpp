@@ -1,6 +1,7 @@
 // Measures the Keyhive browser on a file of 100,000 sections (20,000
 // top-level nodes of four children each, two keys per section) and prints,
-// from one run, in wall-clock time (the best of a few rounds):
+// from one run, in thread CPU time (everything runs on the one UI thread;
+// the best of a few rounds, as the machine may be shared):
 //   - fill: assigning IniFile to an active control, which loads the tree;
 //   - first paint: from the start of the fill until the tree has painted,
 //     against a plain Qt tree (a QTreeWidget of the same size, with the same
@@ -11,6 +12,7 @@
 // Usage: bench_browser [FOLDER]   (default: a new folder under /tmp)
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -40,10 +42,16 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kTopLevel = 20000;
 constexpr int kChildren = 4;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 constexpr int kWidth = 413, kHeight = 317;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+double cpuSeconds() {
+  timespec t {};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
 
 void writeTree(const std::string& path) {
   std::string text;
@@ -113,23 +121,23 @@ void browserRound(const std::string& file, BrowserCost& best) {
   profile::FaultyFileSystem counting;
   com::Bstr name(file);
   watch.arm();
-  const auto start = Clock::now();
+  const double start = cpuSeconds();
   {
     profile::ScopedFileSystem seam(counting);
     control->SetIniFile(name.get());
   }
-  const double fill = secondsSince(start);
+  const double fill = cpuSeconds() - start;
   if (!watch.waitForPaint()) std::exit(1);
-  const double firstPaint = secondsSince(start);
+  const double firstPaint = cpuSeconds() - start;
   best.stats = counting.calls(profile::FileOperation::Stat);
 
-  const auto closing = Clock::now();
+  const double closing = cpuSeconds();
   (void)inPlace->InPlaceDeactivate();
   inPlace = nullptr;
   control = nullptr;
   // The windows go by deferred deletion.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  const double close = secondsSince(closing);
+  const double close = cpuSeconds() - closing;
   best.fill = std::min(best.fill, fill);
   best.firstPaint = std::min(best.firstPaint, firstPaint);
   best.close = std::min(best.close, close);
@@ -161,7 +169,7 @@ void plainRound(const std::string& file, PlainCost& best) {
   if (!watch.waitForPaint()) std::exit(1);
 
   watch.arm();
-  const auto start = Clock::now();
+  const double start = cpuSeconds();
   const profile::IniDocument* doc = profile::parsedCopy(file);
   if (!doc) std::exit(1);
   std::unordered_map<std::string, QTreeWidgetItem*> byPath;
@@ -191,11 +199,11 @@ void plainRound(const std::string& file, PlainCost& best) {
   }
   tree->addTopLevelItems(topItems);
   if (!watch.waitForPaint()) std::exit(1);
-  best.firstPaint = std::min(best.firstPaint, secondsSince(start));
+  best.firstPaint = std::min(best.firstPaint, cpuSeconds() - start);
 
-  const auto closing = Clock::now();
+  const double closing = cpuSeconds();
   delete tree;
-  best.close = std::min(best.close, secondsSince(closing));
+  best.close = std::min(best.close, cpuSeconds() - closing);
 }
 
 }  // namespace
@@ -216,7 +224,7 @@ int main(int argc, char** argv) {
   }
 
   std::printf("Keyhive browser benchmark in %s\n", folder.c_str());
-  std::printf("File: %d sections (%d top-level nodes of %d children each); wall time, best of %d rounds\n",
+  std::printf("File: %d sections (%d top-level nodes of %d children each); thread CPU time, best of %d rounds\n",
               kTopLevel * (kChildren + 1), kTopLevel, kChildren, kRounds);
   std::printf("| measure | browser, s | plain Qt tree, s | ratio | goal |\n|---|---|---|---|---|\n");
   std::printf("| fill (IniFile assigned) | %.3f | - | - | - |\n", browser.fill);

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTreeWidget>
+#include <utility>
 
 #include "platform/ui/image_list.h"
 #include "platform/ui/scoped_flag.h"
@@ -178,6 +179,7 @@ TreeView::TreeView(QWidget* parent) : Control(parent, new Widget(this)) {
 TreeView::~TreeView() {
   // The items go with the widget; nothing may be reported about them.
   quiet_ = true;
+  delete waiting_;
   QObject::disconnect(treeWidget(), nullptr, this, nullptr);
 }
 
@@ -231,21 +233,43 @@ const QIcon& TreeView::iconOf(Images images) const {
 
 TreeItemId TreeView::insertItem(TreeItemId parent, std::string_view text, int image,
                                 int selectedImage, InsertAt at) {
-  QTreeWidgetItem* above = nullptr;
+  Item* above = nullptr;
   if (parent != kRoot && !(above = find(parent))) return 0;
   while (nextId_ == 0 || items_.count(nextId_)) ++nextId_;
   const TreeItemId id = nextId_++;
   auto* item = new Item(id, {image, selectedImage});
   item->setText(0, toQString(text));
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+  items_.emplace(id, item);
+  // Below a waiting item (outside the tree) an insertion costs the tree nothing.
+  const bool shownParent = !above || above->treeWidget() != nullptr;
+  if (shownParent) placeWaiting();
+  if (shownParent && filling_ > 0 && at == InsertAt::Last) {
+    waiting_ = item;
+    waitingParent_ = above;
+    return id;
+  }
   ScopedFlag quiet(quiet_);
   if (above)
     above->insertChild(at == InsertAt::First ? 0 : above->childCount(), item);
   else
     treeWidget()->insertTopLevelItem(at == InsertAt::First ? 0 : treeWidget()->topLevelItemCount(),
                                      item);
-  items_.emplace(id, item);
   return id;
+}
+
+void TreeView::placeWaiting() {
+  if (!waiting_) return;
+  Item* item = std::exchange(waiting_, nullptr);
+  ScopedFlag quiet(quiet_);
+  if (waitingParent_)
+    waitingParent_->addChild(item);
+  else
+    treeWidget()->addTopLevelItem(item);
+}
+
+TreeView::Filling::~Filling() {
+  if (--tree_.filling_ == 0) tree_.placeWaiting();
 }
 
 void TreeView::forget(QTreeWidgetItem* item) {
@@ -254,6 +278,7 @@ void TreeView::forget(QTreeWidgetItem* item) {
 }
 
 bool TreeView::deleteItem(TreeItemId id) {
+  placeWaiting();
   QTreeWidgetItem* item = find(id);
   if (!item) return false;
   const TreeItemId before = selectedItem();
@@ -271,6 +296,7 @@ bool TreeView::deleteItem(TreeItemId id) {
 }
 
 void TreeView::deleteAllItems() {
+  placeWaiting();
   const TreeItemId before = selectedItem();
   {
     ScopedFlag quiet(quiet_);
@@ -317,6 +343,7 @@ bool TreeView::setItemImages(TreeItemId id, int image, int selectedImage) {
 
 TreeItemId TreeView::parentItem(TreeItemId id) const {
   QTreeWidgetItem* item = find(id);
+  if (item && item == waiting_) return idOf(waitingParent_);
   return item ? idOf(item->parent()) : 0;
 }
 
@@ -328,12 +355,14 @@ std::vector<TreeItemId> TreeView::children(TreeItemId id) const {
   } else if (QTreeWidgetItem* item = find(id)) {
     for (int i = 0; i < item->childCount(); ++i) out.push_back(idOf(item->child(i)));
   }
+  if (waiting_ && idOf(waitingParent_) == id) out.push_back(waiting_->id);
   return out;
 }
 
 TreeItemId TreeView::selectedItem() const { return idOf(treeWidget()->currentItem()); }
 
 bool TreeView::selectItem(TreeItemId id) {
+  placeWaiting();
   QTreeWidgetItem* item = nullptr;
   if (id != 0 && !(item = find(id))) return false;
   if (item == treeWidget()->currentItem()) return true;
@@ -362,6 +391,7 @@ void TreeView::currentChanged(QTreeWidgetItem* now, QTreeWidgetItem* before) {
 }
 
 bool TreeView::expand(TreeItemId id, bool expanded) {
+  placeWaiting();
   QTreeWidgetItem* item = find(id);
   if (!item) return false;
   item->setExpanded(expanded);

@@ -60,6 +60,22 @@ class TreeView : public Control {
   // present children or before them; 0 when parent names no item.
   TreeItemId insertItem(TreeItemId parent, std::string_view text, int image = -1,
                         int selectedImage = -1, InsertAt at = InsertAt::Last);
+
+  // For filling a big tree parent first: while one lives, the item last
+  // added at the end of a shown parent (or of the top level) waits outside
+  // the tree, with whatever is inserted below it, and joins it in one step
+  // when the next such item comes or the Filling ends. Every call answers
+  // as if it stood in place; only treeWidget() shows it once it has joined.
+  class Filling {
+   public:
+    explicit Filling(TreeView& tree) : tree_(tree) { ++tree_.filling_; }
+    ~Filling();
+    Filling(const Filling&) = delete;
+    Filling& operator=(const Filling&) = delete;
+
+   private:
+    TreeView& tree_;
+  };
   // Deletes the item and everything below it; false when it names none.
   bool deleteItem(TreeItemId item);
   void deleteAllItems();
@@ -107,6 +123,8 @@ class TreeView : public Control {
   // The picture of a pair from the image list: normal and selected.
   [[nodiscard]] const QIcon& iconOf(Images images) const;
   void forget(QTreeWidgetItem* item);
+  // Puts the waiting item of a Filling in its place.
+  void placeWaiting();
   void currentChanged(QTreeWidgetItem* now, QTreeWidgetItem* before);
   void resetCurrent();
 
@@ -114,6 +132,9 @@ class TreeView : public Control {
   TreeItemId nextId_ = 1;
   const ImageList* images_ = nullptr;
   mutable std::unordered_map<std::uint64_t, QIcon> icons_;  // by picture pair
+  int filling_ = 0;
+  Item* waiting_ = nullptr;        // owned while it waits
+  Item* waitingParent_ = nullptr;  // null: the top level
   UINT action_ = TVC_UNKNOWN;
   bool quiet_ = false;
   Styles styles_;

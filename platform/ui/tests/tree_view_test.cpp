@@ -213,6 +213,63 @@ int pixelsOf(const QImage& image, const QRect& area, const QColor& colour) {
 
 }  // namespace
 
+// A fill parent first gives the tree that single insertions give and answers
+// every question on the way, while the tree takes in one subtree at a time.
+TEST_F(TreeViewTest, AFillingBuildsTheSameTreeOneSubtreeAtATime) {
+  using Ids = std::vector<TreeItemId>;
+  constexpr TreeItemId top = ui::TreeView::kRoot;
+  int insertions = 0;
+  QObject::connect(tree->treeWidget()->model(), &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+  TreeItemId d = 0, e = 0, f = 0, g = 0, h = 0, i = 0;
+  {
+    const ui::TreeView::Filling filling(*tree);
+    d = tree->insertItem(top, "D", 4, 5);
+    e = tree->insertItem(d, "E");
+    f = tree->insertItem(e, "F");
+    EXPECT_EQ(tree->parentItem(d), top);
+    EXPECT_EQ(tree->parentItem(f), e);
+    EXPECT_EQ(tree->children(top), (Ids{a, c, d}));
+    EXPECT_EQ(tree->children(d), (Ids{e}));
+    EXPECT_TRUE(tree->setItemImages(e, 6, 7));
+    EXPECT_EQ(tree->itemImages(e), (ui::TreeView::Images{6, 7}));
+    EXPECT_FALSE(tree->isExpanded(d));
+    g = tree->insertItem(c, "G");  // D joins the tree with E and F; G waits
+    EXPECT_EQ(insertions, 1);
+    EXPECT_EQ(tree->children(c), (Ids{g}));
+    EXPECT_EQ(tree->parentItem(g), c);
+    h = tree->insertItem(top, "H", 0, 1, ui::TreeView::InsertAt::First);  // G joins, H in place at once
+    i = tree->insertItem(top, "I");
+    EXPECT_EQ(insertions, 3);
+  }
+  EXPECT_EQ(insertions, 4);
+  EXPECT_EQ(tree->children(top), (Ids{h, a, c, d, i}));
+  EXPECT_EQ(tree->children(c), (Ids{g}));
+  EXPECT_EQ(tree->children(e), (Ids{f}));
+  EXPECT_EQ(tree->count(), 9);
+  EXPECT_EQ(tree->treeWidget()->topLevelItemCount(), 5);
+  EXPECT_TRUE(tree->selectItem(f));
+  EXPECT_TRUE(tree->isExpanded(e));
+  EXPECT_FALSE(tree->itemRect(f).isEmpty());
+
+  // A call that changes the tree puts the waiting item in place first.
+  {
+    const ui::TreeView::Filling filling(*tree);
+    const TreeItemId x = tree->insertItem(top, "X");
+    const TreeItemId y = tree->insertItem(x, "Y");
+    EXPECT_TRUE(tree->selectItem(y));
+    EXPECT_EQ(tree->selectedItem(), y);
+    EXPECT_TRUE(tree->isExpanded(x));
+    const TreeItemId z = tree->insertItem(top, "Z");
+    EXPECT_TRUE(tree->deleteItem(z));
+    EXPECT_FALSE(tree->contains(z));
+    tree->insertItem(top, "W");
+    tree->deleteAllItems();
+    EXPECT_EQ(tree->count(), 0);
+    EXPECT_TRUE(tree->children(top).empty());
+  }
+  EXPECT_EQ(tree->treeWidget()->topLevelItemCount(), 0);
+}
+
 // Replacing or dropping the image list (as a closing dialog does) costs the
 // same for any number of items: no item is changed, the tree draws the
 // pictures of the list it has now.
