@@ -1,5 +1,7 @@
 #include "platform/ui/tree_view.h"
 
+#include <algorithm>
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -207,9 +209,31 @@ void TreeView::setImageList(const ImageList* images) {
   treeWidget()->viewport()->update();
 }
 
-TreeView::Item* TreeView::find(TreeItemId item) const {
-  auto it = items_.find(item);
-  return it == items_.end() ? nullptr : it->second;
+std::vector<TreeView::Slot>::const_iterator TreeView::slotOf(TreeItemId id) const {
+  return std::lower_bound(items_.begin(), items_.end(), id, [](const Slot& s, TreeItemId i) { return s.id < i; });
+}
+
+TreeView::Item* TreeView::find(TreeItemId id) const {
+  const auto it = slotOf(id);
+  return it != items_.end() && it->id == id ? it->item : nullptr;
+}
+
+void TreeView::remember(TreeItemId id, Item* item) {
+  // Ids only fall after they wrapped around; then the slot goes in its place.
+  if (items_.empty() || items_.back().id < id)
+    items_.push_back({id, item});
+  else
+    items_.insert(slotOf(id), {id, item});
+  ++liveItems_;
+}
+
+void TreeView::forgetId(TreeItemId id) {
+  const auto it = slotOf(id);
+  if (it == items_.end() || it->id != id || !it->item) return;
+  items_[static_cast<std::size_t>(it - items_.begin())].item = nullptr;
+  --liveItems_;
+  if (items_.size() > 64 && items_.size() > 2 * static_cast<std::size_t>(liveItems_))
+    std::erase_if(items_, [](const Slot& s) { return s.item == nullptr; });
 }
 
 TreeItemId TreeView::idOf(const QTreeWidgetItem* item) {
@@ -235,12 +259,13 @@ TreeItemId TreeView::insertItem(TreeItemId parent, std::string_view text, int im
                                 int selectedImage, InsertAt at) {
   Item* above = nullptr;
   if (parent != kRoot && !(above = find(parent))) return 0;
-  while (nextId_ == 0 || items_.count(nextId_)) ++nextId_;
+  // Past the highest id in use no search is needed.
+  while (nextId_ == 0 || (!items_.empty() && nextId_ <= items_.back().id && find(nextId_))) ++nextId_;
   const TreeItemId id = nextId_++;
   auto* item = new Item(id, {image, selectedImage});
   item->setText(0, toQString(text));
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-  items_.emplace(id, item);
+  remember(id, item);
   // Below a waiting item (outside the tree) an insertion costs the tree nothing.
   const bool shownParent = !above || above->treeWidget() != nullptr;
   if (shownParent) placeWaiting();
@@ -273,7 +298,7 @@ TreeView::Filling::~Filling() {
 }
 
 void TreeView::forget(QTreeWidgetItem* item) {
-  items_.erase(idOf(item));
+  forgetId(idOf(item));
   for (int i = 0; i < item->childCount(); ++i) forget(item->child(i));
 }
 
@@ -302,6 +327,7 @@ void TreeView::deleteAllItems() {
     ScopedFlag quiet(quiet_);
     treeWidget()->clear();
     items_.clear();
+    liveItems_ = 0;
   }
   resetCurrent();
   if (before != 0)

@@ -79,7 +79,7 @@ class TreeView : public Control {
   // Deletes the item and everything below it; false when it names none.
   bool deleteItem(TreeItemId item);
   void deleteAllItems();
-  [[nodiscard]] int count() const { return static_cast<int>(items_.size()); }
+  [[nodiscard]] int count() const { return liveItems_; }
   [[nodiscard]] bool contains(TreeItemId item) const { return find(item) != nullptr; }
 
   [[nodiscard]] std::string itemText(TreeItemId item) const;
@@ -117,8 +117,17 @@ class TreeView : public Control {
   class Widget;
   friend class Widget;
   class Item;
+  // Every item by id, in the order of the ids (they are handed out rising);
+  // a deleted item leaves a null until the gaps outnumber the items.
+  struct Slot {
+    TreeItemId id;
+    Item* item;
+  };
 
+  [[nodiscard]] std::vector<Slot>::const_iterator slotOf(TreeItemId id) const;
   [[nodiscard]] Item* find(TreeItemId item) const;
+  void remember(TreeItemId id, Item* item);
+  void forgetId(TreeItemId id);
   [[nodiscard]] static TreeItemId idOf(const QTreeWidgetItem* item);
   // The picture of a pair from the image list: normal and selected.
   [[nodiscard]] const QIcon& iconOf(Images images) const;
@@ -128,7 +137,8 @@ class TreeView : public Control {
   void currentChanged(QTreeWidgetItem* now, QTreeWidgetItem* before);
   void resetCurrent();
 
-  std::unordered_map<TreeItemId, Item*> items_;
+  std::vector<Slot> items_;
+  int liveItems_ = 0;
   TreeItemId nextId_ = 1;
   const ImageList* images_ = nullptr;
   mutable std::unordered_map<std::uint64_t, QIcon> icons_;  // by picture pair

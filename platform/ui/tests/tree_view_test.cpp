@@ -213,6 +213,31 @@ int pixelsOf(const QImage& image, const QRect& area, const QColor& colour) {
 
 }  // namespace
 
+// Ids stay valid for exactly the items that live, through many single
+// deletions and a reload; a deleted id names nothing, also later.
+TEST_F(TreeViewTest, IdsNameTheLivingItemsThroughDeletionsAndReloads) {
+  std::vector<TreeItemId> kept, gone;
+  for (int i = 0; i < 300; ++i) {
+    const TreeItemId item = tree->insertItem(i % 2 ? a : ui::TreeView::kRoot, "n" + std::to_string(i));
+    tree->insertItem(item, "child");
+    (i % 3 ? gone : kept).push_back(item);  // enough gaps to close them up
+  }
+  for (TreeItemId item : gone) EXPECT_TRUE(tree->deleteItem(item));
+  EXPECT_EQ(tree->count(), 3 + 2 * static_cast<int>(kept.size()));
+  for (TreeItemId item : gone) EXPECT_FALSE(tree->contains(item));
+  for (TreeItemId item : kept) {
+    ASSERT_TRUE(tree->contains(item));
+    EXPECT_EQ(tree->children(item).size(), 1u);
+    EXPECT_EQ(tree->parentItem(tree->children(item)[0]), item);
+  }
+  EXPECT_EQ(tree->itemText(kept.back()), "n297");
+  tree->deleteAllItems();
+  const TreeItemId fresh = tree->insertItem(ui::TreeView::kRoot, "fresh");
+  for (TreeItemId item : kept) EXPECT_FALSE(tree->contains(item));
+  EXPECT_TRUE(std::find(kept.begin(), kept.end(), fresh) == kept.end());
+  EXPECT_EQ(tree->count(), 1);
+}
+
 // A fill parent first gives the tree that single insertions give and answers
 // every question on the way, while the tree takes in one subtree at a time.
 TEST_F(TreeViewTest, AFillingBuildsTheSameTreeOneSubtreeAtATime) {
