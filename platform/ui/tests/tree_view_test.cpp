@@ -333,14 +333,7 @@ namespace {
 const QColor kLine(128, 128, 128);
 
 // How many pixels of the tree's line colour lie in the rectangle.
-int linePixels(const QImage& image, const QRect& area) {
-  int count = 0;
-  const QRect inside = area.intersected(image.rect());
-  for (int y = inside.top(); y <= inside.bottom(); ++y)
-    for (int x = inside.left(); x <= inside.right(); ++x)
-      if (image.pixelColor(x, y) == kLine) ++count;
-  return count;
-}
+int linePixels(const QImage& image, const QRect& area) { return pixelsOf(image, area, kLine); }
 
 }  // namespace
 
