@@ -1,6 +1,7 @@
 #include "platform/ui/tree_view.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -8,7 +9,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTreeWidget>
-#include <utility>
 
 #include "platform/ui/image_list.h"
 #include "platform/ui/scoped_flag.h"

@@ -64,8 +64,10 @@ class TreeView : public Control {
   // For filling a big tree parent first: while one lives, the item last
   // added at the end of a shown parent (or of the top level) waits outside
   // the tree, with whatever is inserted below it, and joins it in one step
-  // when the next such item comes or the Filling ends. Every call answers
-  // as if it stood in place; only treeWidget() shows it once it has joined.
+  // when the next such item comes or the Filling ends (which must come
+  // before the tree goes). Calls that change the tree put it in place
+  // first; the others answer as if it stood there, except that it has no
+  // itemRect and treeWidget() shows it only once it has joined.
   class Filling {
    public:
     explicit Filling(TreeView& tree) : tree_(tree) { ++tree_.filling_; }
@@ -76,6 +78,7 @@ class TreeView : public Control {
    private:
     TreeView& tree_;
   };
+
   // Deletes the item and everything below it; false when it names none.
   bool deleteItem(TreeItemId item);
   void deleteAllItems();
