@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+#include "platform/profile/profile.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/messages.h"
@@ -171,15 +172,19 @@ void CTagBrowserDlg::LoadTree(std::string& path) {
     return;
   }
   std::string stored = path;
-  ui::TreeItemId rootItem = 0;
-  if (!stored.empty() && m_ctrl.store().NodeExists(stored)) {
-    path = stored;
-    m_ctrl.setRootFromFile(stored);
-    const int pair = RootPair();
-    rootItem = m_tree->insertItem(ui::TreeView::kRoot, stored, 2 * pair, 2 * pair + 1, ui::TreeView::InsertAt::First);
+  {
+    // The whole load sees one state of the file, checked once.
+    const profile::ConsistentReads oneState;
+    ui::TreeItemId rootItem = 0;
+    if (!stored.empty() && m_ctrl.store().NodeExists(stored)) {
+      path = stored;
+      m_ctrl.setRootFromFile(stored);
+      const int pair = RootPair();
+      rootItem = m_tree->insertItem(ui::TreeView::kRoot, stored, 2 * pair, 2 * pair + 1, ui::TreeView::InsertAt::First);
+    }
+    m_rootLabel->setWindowText(stored);
+    FillTree(stored, rootItem);
   }
-  m_rootLabel->setWindowText(stored);
-  FillTree(stored, rootItem);
   m_btnAddNode->setEnabled(IsValidNodePath(stored) != FALSE);
   ClearSelection();
 }
@@ -196,6 +201,7 @@ void CTagBrowserDlg::FillTree(const std::string& path, ui::TreeItemId parent) {
     std::size_t next = 0;
   };
   const int rootPair = RootPair();
+  const ui::TreeView::Filling filling(*m_tree);
   std::vector<Level> stack;
   stack.push_back({path, parent, ChildNames(m_ctrl.store().Browse(path))});
   while (!stack.empty()) {

@@ -45,7 +45,8 @@ class CTagBrowserDlg final : public ui::Dialog {
   // construction (runs OnInitDialog). False when it was already built.
   bool Create();
 
-  // Rebuilds the tree below path. A path that names a node is rewritten to
+  // Rebuilds the tree below path, from one state of the file (checked once
+  // for the whole load). A path that names a node is rewritten to
   // the letter case stored in the file, and the control's Root with it.
   void LoadTree(std::string& path);
   // LoadTree with the control's Root.

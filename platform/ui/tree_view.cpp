@@ -1,5 +1,8 @@
 #include "platform/ui/tree_view.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -14,10 +17,6 @@
 namespace ui {
 namespace {
 
-constexpr int kIdRole = Qt::UserRole;
-constexpr int kImageRole = Qt::UserRole + 1;
-constexpr int kSelectedImageRole = Qt::UserRole + 2;
-
 bool isInside(const QTreeWidgetItem* item, const QTreeWidgetItem* ancestor) {
   for (; item; item = item->parent())
     if (item == ancestor) return true;
@@ -31,10 +30,25 @@ constexpr int kButtonSize = 9;  // the plus/minus box, odd so the sign centres
 
 }  // namespace
 
+// An item: its id and picture pair beside Qt's data. Its picture comes from
+// the tree's image list each time Qt asks, so replacing the list (or dropping
+// it) changes no item.
+class TreeView::Item final : public QTreeWidgetItem {
+ public:
+  Item(TreeItemId id, Images images) : QTreeWidgetItem(UserType), id(id), images(images) {}
+
+  QVariant data(int column, int role) const override;
+
+  const TreeItemId id;
+  Images images;
+};
+
 // The Qt tree, with the input that the notifications depend on.
 class TreeView::Widget : public QTreeWidget {
  public:
   explicit Widget(TreeView* owner) : owner_(owner) {}
+
+  [[nodiscard]] const TreeView& owner() const { return *owner_; }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override {
@@ -143,6 +157,12 @@ class TreeView::Widget : public QTreeWidget {
   TreeView* owner_;
 };
 
+QVariant TreeView::Item::data(int column, int role) const {
+  if (column != 0 || role != Qt::DecorationRole) return QTreeWidgetItem::data(column, role);
+  const auto* tree = static_cast<const Widget*>(treeWidget());
+  return QVariant::fromValue(tree ? tree->owner().iconOf(images) : QIcon());
+}
+
 TreeView::TreeView(QWidget* parent) : Control(parent, new Widget(this)) {
   QTreeWidget* tree = treeWidget();
   tree->setHeaderHidden(true);
@@ -161,6 +181,7 @@ TreeView::TreeView(QWidget* parent) : Control(parent, new Widget(this)) {
 TreeView::~TreeView() {
   // The items go with the widget; nothing may be reported about them.
   quiet_ = true;
+  delete waiting_;
   QObject::disconnect(treeWidget(), nullptr, this, nullptr);
 }
 
@@ -183,59 +204,106 @@ void TreeView::setStyles(const Styles& styles) {
 
 void TreeView::setImageList(const ImageList* images) {
   images_ = images;
+  icons_.clear();
   if (images_ && images_->count() > 0) treeWidget()->setIconSize(images_->pictureSize());
-  for (const auto& entry : items_) applyImages(entry.second);
+  treeWidget()->viewport()->update();
 }
 
-QTreeWidgetItem* TreeView::find(TreeItemId item) const {
-  auto it = items_.find(item);
-  return it == items_.end() ? nullptr : it->second;
+std::vector<TreeView::Slot>::const_iterator TreeView::slotOf(TreeItemId id) const {
+  return std::lower_bound(items_.begin(), items_.end(), id, [](const Slot& s, TreeItemId i) { return s.id < i; });
 }
 
-TreeItemId TreeView::idOf(const QTreeWidgetItem* item) const {
-  return item ? item->data(0, kIdRole).value<TreeItemId>() : 0;
+TreeView::Item* TreeView::find(TreeItemId id) const {
+  const auto it = slotOf(id);
+  return it != items_.end() && it->id == id ? it->item : nullptr;
 }
 
-void TreeView::applyImages(QTreeWidgetItem* item) const {
-  QIcon icon;
-  if (images_) {
-    const QPixmap normal = images_->picture(item->data(0, kImageRole).toInt());
-    const QPixmap selected = images_->picture(item->data(0, kSelectedImageRole).toInt());
-    if (!normal.isNull()) icon.addPixmap(normal, QIcon::Normal);
-    if (!selected.isNull()) icon.addPixmap(selected, QIcon::Selected);
+void TreeView::remember(TreeItemId id, Item* item) {
+  // Ids only fall after they wrapped around; then the slot goes in its place.
+  if (items_.empty() || items_.back().id < id)
+    items_.push_back({id, item});
+  else
+    items_.insert(slotOf(id), {id, item});
+  ++liveItems_;
+}
+
+void TreeView::forgetId(TreeItemId id) {
+  const auto it = slotOf(id);
+  if (it == items_.end() || it->id != id || !it->item) return;
+  items_[static_cast<std::size_t>(it - items_.begin())].item = nullptr;
+  --liveItems_;
+  if (items_.size() > 64 && items_.size() > 2 * static_cast<std::size_t>(liveItems_))
+    std::erase_if(items_, [](const Slot& s) { return s.item == nullptr; });
+}
+
+TreeItemId TreeView::idOf(const QTreeWidgetItem* item) {
+  // Every item of the tree is one of ours.
+  return item ? static_cast<const Item*>(item)->id : 0;
+}
+
+const QIcon& TreeView::iconOf(Images images) const {
+  // One icon per pair, shared by every item that shows it.
+  const auto key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(images.normal)) << 32) |
+                   static_cast<std::uint32_t>(images.selected);
+  auto [it, added] = icons_.try_emplace(key);
+  if (added && images_) {
+    const QPixmap normal = images_->picture(images.normal);
+    const QPixmap selected = images_->picture(images.selected);
+    if (!normal.isNull()) it->second.addPixmap(normal, QIcon::Normal);
+    if (!selected.isNull()) it->second.addPixmap(selected, QIcon::Selected);
   }
-  item->setIcon(0, icon);
+  return it->second;
 }
 
 TreeItemId TreeView::insertItem(TreeItemId parent, std::string_view text, int image,
                                 int selectedImage, InsertAt at) {
-  QTreeWidgetItem* above = nullptr;
+  Item* above = nullptr;
   if (parent != kRoot && !(above = find(parent))) return 0;
-  while (nextId_ == 0 || items_.count(nextId_)) ++nextId_;
+  // Past the highest id in use no search is needed.
+  while (nextId_ == 0 || (!items_.empty() && nextId_ <= items_.back().id && find(nextId_))) ++nextId_;
   const TreeItemId id = nextId_++;
-  auto* item = new QTreeWidgetItem;
+  auto* item = new Item(id, {image, selectedImage});
   item->setText(0, toQString(text));
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-  item->setData(0, kIdRole, QVariant::fromValue(id));
-  item->setData(0, kImageRole, image);
-  item->setData(0, kSelectedImageRole, selectedImage);
-  applyImages(item);
+  remember(id, item);
+  // Below a waiting item (outside the tree) an insertion costs the tree nothing.
+  const bool shownParent = !above || above->treeWidget() != nullptr;
+  if (shownParent) placeWaiting();
+  if (shownParent && filling_ > 0 && at == InsertAt::Last) {
+    waiting_ = item;
+    waitingParent_ = above;
+    return id;
+  }
   ScopedFlag quiet(quiet_);
   if (above)
     above->insertChild(at == InsertAt::First ? 0 : above->childCount(), item);
   else
     treeWidget()->insertTopLevelItem(at == InsertAt::First ? 0 : treeWidget()->topLevelItemCount(),
                                      item);
-  items_.emplace(id, item);
   return id;
 }
 
+void TreeView::placeWaiting() {
+  if (!waiting_) return;
+  Item* item = std::exchange(waiting_, nullptr);
+  ScopedFlag quiet(quiet_);
+  if (waitingParent_)
+    waitingParent_->addChild(item);
+  else
+    treeWidget()->addTopLevelItem(item);
+}
+
+TreeView::Filling::~Filling() {
+  if (--tree_.filling_ == 0) tree_.placeWaiting();
+}
+
 void TreeView::forget(QTreeWidgetItem* item) {
-  items_.erase(idOf(item));
+  forgetId(idOf(item));
   for (int i = 0; i < item->childCount(); ++i) forget(item->child(i));
 }
 
 bool TreeView::deleteItem(TreeItemId id) {
+  placeWaiting();
   QTreeWidgetItem* item = find(id);
   if (!item) return false;
   const TreeItemId before = selectedItem();
@@ -253,11 +321,13 @@ bool TreeView::deleteItem(TreeItemId id) {
 }
 
 void TreeView::deleteAllItems() {
+  placeWaiting();
   const TreeItemId before = selectedItem();
   {
     ScopedFlag quiet(quiet_);
     treeWidget()->clear();
     items_.clear();
+    liveItems_ = 0;
   }
   resetCurrent();
   if (before != 0)
@@ -284,22 +354,22 @@ bool TreeView::setItemText(TreeItemId id, std::string_view text) {
 }
 
 TreeView::Images TreeView::itemImages(TreeItemId id) const {
-  QTreeWidgetItem* item = find(id);
-  if (!item) return {};
-  return {item->data(0, kImageRole).toInt(), item->data(0, kSelectedImageRole).toInt()};
+  const Item* item = find(id);
+  return item ? item->images : Images{};
 }
 
 bool TreeView::setItemImages(TreeItemId id, int image, int selectedImage) {
-  QTreeWidgetItem* item = find(id);
+  Item* item = find(id);
   if (!item) return false;
-  item->setData(0, kImageRole, image);
-  item->setData(0, kSelectedImageRole, selectedImage);
-  applyImages(item);
+  item->images = {image, selectedImage};
+  // Drawn again from the new pair; the item's row is not looked up.
+  treeWidget()->viewport()->update();
   return true;
 }
 
 TreeItemId TreeView::parentItem(TreeItemId id) const {
   QTreeWidgetItem* item = find(id);
+  if (item && item == waiting_) return idOf(waitingParent_);
   return item ? idOf(item->parent()) : 0;
 }
 
@@ -311,12 +381,14 @@ std::vector<TreeItemId> TreeView::children(TreeItemId id) const {
   } else if (QTreeWidgetItem* item = find(id)) {
     for (int i = 0; i < item->childCount(); ++i) out.push_back(idOf(item->child(i)));
   }
+  if (waiting_ && idOf(waitingParent_) == id) out.push_back(waiting_->id);
   return out;
 }
 
 TreeItemId TreeView::selectedItem() const { return idOf(treeWidget()->currentItem()); }
 
 bool TreeView::selectItem(TreeItemId id) {
+  placeWaiting();
   QTreeWidgetItem* item = nullptr;
   if (id != 0 && !(item = find(id))) return false;
   if (item == treeWidget()->currentItem()) return true;
@@ -345,6 +417,7 @@ void TreeView::currentChanged(QTreeWidgetItem* now, QTreeWidgetItem* before) {
 }
 
 bool TreeView::expand(TreeItemId id, bool expanded) {
+  placeWaiting();
   QTreeWidgetItem* item = find(id);
   if (!item) return false;
   item->setExpanded(expanded);

@@ -13,11 +13,13 @@
 //   TVN_KEYDOWN (before the key acts), NM_SETFOCUS, NM_KILLFOCUS.
 // Handlers may change or reload the tree.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include <QIcon>
 #include <QRect>
 
 #include "platform/ui/control.h"
@@ -58,10 +60,29 @@ class TreeView : public Control {
   // present children or before them; 0 when parent names no item.
   TreeItemId insertItem(TreeItemId parent, std::string_view text, int image = -1,
                         int selectedImage = -1, InsertAt at = InsertAt::Last);
+
+  // For filling a big tree parent first: while one lives, the item last
+  // added at the end of a shown parent (or of the top level) waits outside
+  // the tree, with whatever is inserted below it, and joins it in one step
+  // when the next such item comes or the Filling ends (which must come
+  // before the tree goes). Calls that change the tree put it in place
+  // first; the others answer as if it stood there, except that it has no
+  // itemRect and treeWidget() shows it only once it has joined.
+  class Filling {
+   public:
+    explicit Filling(TreeView& tree) : tree_(tree) { ++tree_.filling_; }
+    ~Filling();
+    Filling(const Filling&) = delete;
+    Filling& operator=(const Filling&) = delete;
+
+   private:
+    TreeView& tree_;
+  };
+
   // Deletes the item and everything below it; false when it names none.
   bool deleteItem(TreeItemId item);
   void deleteAllItems();
-  [[nodiscard]] int count() const { return static_cast<int>(items_.size()); }
+  [[nodiscard]] int count() const { return liveItems_; }
   [[nodiscard]] bool contains(TreeItemId item) const { return find(item) != nullptr; }
 
   [[nodiscard]] std::string itemText(TreeItemId item) const;
@@ -98,17 +119,35 @@ class TreeView : public Control {
  private:
   class Widget;
   friend class Widget;
+  class Item;
+  // Every item by id, in the order of the ids (they are handed out rising);
+  // a deleted item leaves a null until the gaps outnumber the items.
+  struct Slot {
+    TreeItemId id;
+    Item* item;
+  };
 
-  [[nodiscard]] QTreeWidgetItem* find(TreeItemId item) const;
-  [[nodiscard]] TreeItemId idOf(const QTreeWidgetItem* item) const;
-  void applyImages(QTreeWidgetItem* item) const;
+  [[nodiscard]] std::vector<Slot>::const_iterator slotOf(TreeItemId id) const;
+  [[nodiscard]] Item* find(TreeItemId item) const;
+  void remember(TreeItemId id, Item* item);
+  void forgetId(TreeItemId id);
+  [[nodiscard]] static TreeItemId idOf(const QTreeWidgetItem* item);
+  // The picture of a pair from the image list: normal and selected.
+  [[nodiscard]] const QIcon& iconOf(Images images) const;
   void forget(QTreeWidgetItem* item);
+  // Puts the waiting item of a Filling in its place.
+  void placeWaiting();
   void currentChanged(QTreeWidgetItem* now, QTreeWidgetItem* before);
   void resetCurrent();
 
-  std::unordered_map<TreeItemId, QTreeWidgetItem*> items_;
+  std::vector<Slot> items_;
+  int liveItems_ = 0;
   TreeItemId nextId_ = 1;
   const ImageList* images_ = nullptr;
+  mutable std::unordered_map<std::uint64_t, QIcon> icons_;  // by picture pair
+  int filling_ = 0;
+  Item* waiting_ = nullptr;        // owned while it waits
+  Item* waitingParent_ = nullptr;  // null: the top level
   UINT action_ = TVC_UNKNOWN;
   bool quiet_ = false;
   Styles styles_;

@@ -13,6 +13,8 @@
 
 #include "interfaces/keyhive/keyhive_dispids.h"
 #include "platform/com/object.h"
+#include "platform/profile/faulty_file_system.h"
+#include "platform/profile/profile.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/image_list.h"
@@ -160,6 +162,24 @@ TEST_F(TagBrowser, ThousandsOfNestedLevelsLoadWithoutRecursion) {
   for (int depth = 1; depth < kDepth; ++depth) item = tree.children(item).at(0);
   EXPECT_TRUE(tree.children(item).empty());
   EXPECT_EQ(tree.itemImages(item), (ui::TreeView::Images{16, 17}));
+}
+
+TEST_F(TagBrowser, ATreeLoadLooksAtTheFileOnceWhateverItsSize) {
+  std::string ini;
+  for (int i = 0; i < 40; ++i) ini += "[N" + std::to_string(i) + ".a]\n[N" + std::to_string(i) + ".b.c]\nt=1\n";
+  for (const char* root : {"", "N7"}) {
+    SCOPED_TRACE(root);
+    auto c = open(ini, root);
+    profile::FaultyFileSystem counting;
+    profile::ScopedFileSystem seam(counting);  // drops the parsed copy: the load parses once
+    c->browser()->ReloadTree();
+    EXPECT_EQ(counting.calls(profile::FileOperation::Stat), 1);
+    EXPECT_EQ(counting.calls(profile::FileOperation::Open), 1);
+    EXPECT_EQ(c->tree().count(), *root ? 4 : 40 * 4);
+    const Lines firstLines = {"N0 0/1", "  a 16/17", "  b 14/15", "    c 16/17"};
+    const Lines lines = c->treeLines();
+    EXPECT_EQ(Lines(lines.begin(), lines.begin() + 4), *root ? Lines({"N7 0/1", "  a 16/17", "  b 14/15", "    c 16/17"}) : firstLines);
+  }
 }
 
 TEST_F(TagBrowser, AMouseSelectionRaisesNodeSelectedOnceAndKeysRaiseNothing) {

@@ -189,17 +189,151 @@ TEST_F(TreeViewTest, ItemsShowTheirPictureAndTheSelectedOneWhenSelected) {
 
 namespace {
 
-const QColor kLine(128, 128, 128);
+// Pictures of one colour each.
+ui::ImageList plainPictures(std::initializer_list<QColor> colours) {
+  QImage strip(16 * static_cast<int>(colours.size()), 16, QImage::Format_RGB32);
+  int x = 0;
+  for (const QColor& colour : colours) {
+    for (int y = 0; y < 16; ++y)
+      for (int i = 0; i < 16; ++i) strip.setPixelColor(x + i, y, colour);
+    x += 16;
+  }
+  return ui::ImageList::fromStrip(strip, 16, QColor(0, 255, 0));
+}
 
-// How many pixels of the tree's line colour lie in the rectangle.
-int linePixels(const QImage& image, const QRect& area) {
+// How many pixels of the colour lie in the rectangle.
+int pixelsOf(const QImage& image, const QRect& area, const QColor& colour) {
   int count = 0;
   const QRect inside = area.intersected(image.rect());
   for (int y = inside.top(); y <= inside.bottom(); ++y)
     for (int x = inside.left(); x <= inside.right(); ++x)
-      if (image.pixelColor(x, y) == kLine) ++count;
+      if (image.pixelColor(x, y) == colour) ++count;
   return count;
 }
+
+}  // namespace
+
+// Ids stay valid for exactly the items that live, through many single
+// deletions and a reload; a deleted id names nothing, also later.
+TEST_F(TreeViewTest, IdsNameTheLivingItemsThroughDeletionsAndReloads) {
+  std::vector<TreeItemId> kept, gone;
+  for (int i = 0; i < 300; ++i) {
+    const TreeItemId item = tree->insertItem(i % 2 ? a : ui::TreeView::kRoot, "n" + std::to_string(i));
+    tree->insertItem(item, "child");
+    (i % 3 ? gone : kept).push_back(item);  // enough gaps to close them up
+  }
+  for (TreeItemId item : gone) EXPECT_TRUE(tree->deleteItem(item));
+  EXPECT_EQ(tree->count(), 3 + 2 * static_cast<int>(kept.size()));
+  for (TreeItemId item : gone) EXPECT_FALSE(tree->contains(item));
+  for (TreeItemId item : kept) {
+    ASSERT_TRUE(tree->contains(item));
+    EXPECT_EQ(tree->children(item).size(), 1u);
+    EXPECT_EQ(tree->parentItem(tree->children(item)[0]), item);
+  }
+  EXPECT_EQ(tree->itemText(kept.back()), "n297");
+  tree->deleteAllItems();
+  const TreeItemId fresh = tree->insertItem(ui::TreeView::kRoot, "fresh");
+  for (TreeItemId item : kept) EXPECT_FALSE(tree->contains(item));
+  EXPECT_TRUE(std::find(kept.begin(), kept.end(), fresh) == kept.end());
+  EXPECT_EQ(tree->count(), 1);
+}
+
+// A fill parent first gives the tree that single insertions give and answers
+// every question on the way, while the tree takes in one subtree at a time.
+TEST_F(TreeViewTest, AFillingBuildsTheSameTreeOneSubtreeAtATime) {
+  using Ids = std::vector<TreeItemId>;
+  constexpr TreeItemId top = ui::TreeView::kRoot;
+  int insertions = 0;
+  QObject::connect(tree->treeWidget()->model(), &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+  TreeItemId d = 0, e = 0, f = 0, g = 0, h = 0, i = 0;
+  {
+    const ui::TreeView::Filling filling(*tree);
+    d = tree->insertItem(top, "D", 4, 5);
+    e = tree->insertItem(d, "E");
+    f = tree->insertItem(e, "F");
+    EXPECT_EQ(tree->parentItem(d), top);
+    EXPECT_EQ(tree->parentItem(f), e);
+    EXPECT_EQ(tree->children(top), (Ids{a, c, d}));
+    EXPECT_EQ(tree->children(d), (Ids{e}));
+    EXPECT_TRUE(tree->setItemImages(e, 6, 7));
+    EXPECT_EQ(tree->itemImages(e), (ui::TreeView::Images{6, 7}));
+    EXPECT_FALSE(tree->isExpanded(d));
+    g = tree->insertItem(c, "G");  // D joins the tree with E and F; G waits
+    EXPECT_EQ(insertions, 1);
+    EXPECT_EQ(tree->children(c), (Ids{g}));
+    EXPECT_EQ(tree->parentItem(g), c);
+    h = tree->insertItem(top, "H", 0, 1, ui::TreeView::InsertAt::First);  // G joins, H in place at once
+    i = tree->insertItem(top, "I");
+    EXPECT_EQ(insertions, 3);
+  }
+  EXPECT_EQ(insertions, 4);
+  EXPECT_EQ(tree->children(top), (Ids{h, a, c, d, i}));
+  EXPECT_EQ(tree->children(c), (Ids{g}));
+  EXPECT_EQ(tree->children(e), (Ids{f}));
+  EXPECT_EQ(tree->count(), 9);
+  EXPECT_EQ(tree->treeWidget()->topLevelItemCount(), 5);
+  EXPECT_TRUE(tree->selectItem(f));
+  EXPECT_TRUE(tree->isExpanded(e));
+  EXPECT_FALSE(tree->itemRect(f).isEmpty());
+
+  // A call that changes the tree puts the waiting item in place first.
+  {
+    const ui::TreeView::Filling filling(*tree);
+    const TreeItemId x = tree->insertItem(top, "X");
+    const TreeItemId y = tree->insertItem(x, "Y");
+    EXPECT_TRUE(tree->selectItem(y));
+    EXPECT_EQ(tree->selectedItem(), y);
+    EXPECT_TRUE(tree->isExpanded(x));
+    const TreeItemId z = tree->insertItem(top, "Z");
+    EXPECT_TRUE(tree->deleteItem(z));
+    EXPECT_FALSE(tree->contains(z));
+    tree->insertItem(top, "W");
+    tree->deleteAllItems();
+    EXPECT_EQ(tree->count(), 0);
+    EXPECT_TRUE(tree->children(top).empty());
+  }
+  EXPECT_EQ(tree->treeWidget()->topLevelItemCount(), 0);
+}
+
+// Replacing or dropping the image list (as a closing dialog does) costs the
+// same for any number of items: no item is changed, the tree draws the
+// pictures of the list it has now.
+TEST_F(TreeViewTest, ReplacingTheImageListTouchesNoItem) {
+  for (int i = 0; i < 200; ++i) tree->insertItem(c, "leaf", 2, 3);
+  tree->expand(a);
+  const ui::ImageList first = plainPictures({Qt::red, Qt::blue, Qt::yellow, Qt::cyan});
+  const ui::ImageList second = plainPictures({Qt::magenta, Qt::blue, Qt::darkGreen, Qt::cyan});
+  int changes = 0;
+  QObject::connect(tree->treeWidget()->model(), &QAbstractItemModel::dataChanged, [&] { ++changes; });
+
+  const auto drawnIn = [&](TreeItemId item, const QColor& colour) {
+    return pixelsOf(viewport()->grab().toImage(), tree->itemRect(item), colour);
+  };
+  tree->setImageList(&first);
+  EXPECT_EQ(drawnIn(a, Qt::red), 16 * 16);
+  EXPECT_EQ(drawnIn(b, Qt::yellow), 16 * 16);
+  tree->setImageList(&second);
+  EXPECT_EQ(drawnIn(a, Qt::red), 0);
+  EXPECT_EQ(drawnIn(a, Qt::magenta), 16 * 16);
+  EXPECT_EQ(drawnIn(b, Qt::darkGreen), 16 * 16);
+  tree->setImageList(nullptr);
+  EXPECT_EQ(drawnIn(a, Qt::magenta), 0);
+  EXPECT_TRUE(tree->treeWidget()->topLevelItem(0)->icon(0).isNull());
+  EXPECT_EQ(changes, 0);
+
+  // A changed pair shows at once, also in an item painted before.
+  tree->setImageList(&first);
+  EXPECT_EQ(drawnIn(b, Qt::yellow), 16 * 16);
+  tree->setItemImages(b, 0, 1);
+  EXPECT_EQ(drawnIn(b, Qt::red), 16 * 16);
+}
+
+namespace {
+
+const QColor kLine(128, 128, 128);
+
+// How many pixels of the tree's line colour lie in the rectangle.
+int linePixels(const QImage& image, const QRect& area) { return pixelsOf(image, area, kLine); }
 
 }  // namespace
 
