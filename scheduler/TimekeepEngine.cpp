@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <string>
+#include <unordered_set>
 
 #include "platform/rtl/clock.h"
 #include "platform/rtl/date_time.h"
@@ -226,16 +228,15 @@ std::size_t TTimekeep2X::NextUnvisited(std::size_t From, std::uint64_t EventRec:
 
 namespace {
 
-// The names raised by one walk.
+// The names raised by one walk, looked up by hash: a walk that raises every
+// event costs the same per event at any size.
 class RaisedNames {
  public:
-  [[nodiscard]] bool contains(const std::string& name) const {
-    return std::find(names_.begin(), names_.end(), name) != names_.end();
-  }
-  void add(const std::string& name) { names_.push_back(name); }
+  [[nodiscard]] bool contains(const std::string& name) const { return names_.count(name) != 0; }
+  void add(const std::string& name) { names_.insert(name); }
 
  private:
-  std::vector<std::string> names_;
+  std::unordered_set<std::string> names_;
 };
 
 }  // namespace
