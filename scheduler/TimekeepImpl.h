@@ -244,6 +244,13 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   // they are discarded, and while a walk of the same timer runs.
   void EventTimerTimer();
   void MsTimerTimer();
+  // The walk of one timer (its walking flag, its last serial and its visit
+  // stamp in the records). IsDue tells whether a visited record is due (it
+  // may count the tick); a due record that is enabled is raised, and then
+  // AfterRaising gets it with whether it is still listed.
+  void WalkRecords(bool& Walking, std::uint64_t& LastSerial, std::uint64_t EventRec::*Visit,
+                   const std::function<bool(EventRec&)>& IsDue,
+                   const std::function<void(EventRec&, bool)>& AfterRaising);
   // Due times in the automation date form, from the run-time library's
   // clock; FirstDueTime throws the conversion errors of Date and Time.
   [[nodiscard]] static DATE FirstDueTime(LONG Frequency, LONG DayOfWeek, LONG DayOfMonth, const std::string& Date,
