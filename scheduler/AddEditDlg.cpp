@@ -458,12 +458,12 @@ void TfrmAddEdit::btnOKClick() {
       ui::ShowInformation(hwnd(), refusal);
       return;
     }
-    if (KHVAccess::CaptionInUse(Keyhive.control(), name, FEventName)) {
+    if (KHVAccess::CaptionInUse(Keyhive, name, FEventName)) {
       ui::ShowInformation(hwnd(), text(kSameNameMessage));
       FOwner.RaiseError(TTimekeep2X::errCaptionInUse, name);
       return;
     }
-    if (!editing && KHVAccess::EventExists(Keyhive.control(), name)) {
+    if (!editing && KHVAccess::EventExists(Keyhive, name)) {
       ui::ShowInformation(hwnd(), text(kSameNameMessage));
       FOwner.RaiseError(TTimekeep2X::errEventExists, name);
       return;

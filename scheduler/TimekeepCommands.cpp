@@ -96,7 +96,7 @@ void TTimekeep2X::AddEventDialog(int Offset) {
   if (!outcome || !outcome->first) return;
   const std::string name = outcome->second;
   FireAddedEvent(name);
-  RefreshEvents(ReloadMode::AddEvent, name);
+  RefreshEvents(ReloadMode::Event, name);
 }
 
 void TTimekeep2X::EditEventDialog(int Offset) {
@@ -109,10 +109,7 @@ void TTimekeep2X::EditEventDialog(int Offset) {
   // The answer of the last dialog that answered.
   bool accepted = false;
   if (row < list.rowCount()) {
-    const std::string caption = list.itemText(row, 0);
-    for (const std::string& name : StoredEventNames()) {
-      const auto selected = SelectEventNode(name);
-      if (KHVAccess::ReadCaption() != caption || KHVAccess::ReadOrder() != row) continue;
+    (void)ForEachEventOfRow(list.itemText(row, 0), row, [&](const std::string& name) {
       edited = name;
       auto dialog = newDialog(*this);
       // Stored data that does not convert ends the command here: the dialog
@@ -120,7 +117,7 @@ void TTimekeep2X::EditEventDialog(int Offset) {
       dialog->LoadEvent(name);
       if (const auto outcome = ShowEventDialog(std::move(dialog), kEditEventCaption, row, Offset))
         accepted = outcome->first;
-    }
+    });
   }
 
   if (accepted) {
@@ -130,8 +127,7 @@ void TTimekeep2X::EditEventDialog(int Offset) {
       explicit BusyScope(bool& flag) : busy(flag) { busy = true; }
       ~BusyScope() { busy = false; }
     } busy(FBusy);
-    RemoveEventRec(edited);
-    RefreshEvents(ReloadMode::EditEvent, edited);
+    RefreshEvents(ReloadMode::Event, edited);
   }
 
   ui::ListView& rows = EventsList();
@@ -154,30 +150,26 @@ void TTimekeep2X::btnDeleteClick() {
   const std::string eventsNode = EventsNodePath();
   bool deleted = false;
   std::string removed;
-  for (const std::string& name : StoredEventNames()) {
-    const auto selected = SelectEventNode(name);
-    const bool readOnly = KHVAccess::ReadReadOnly();
-    const bool periodConfigOnly = KHVAccess::ReadPeriodConfigOnly();
-    if (KHVAccess::ReadCaption() != caption || KHVAccess::ReadOrder() != row || caption != FSelectedCaption)
-      continue;
-    if (readOnly) {
+  // Only the row selected last.
+  if (caption != FSelectedCaption) return;
+  (void)ForEachEventOfRow(caption, row, [&](const std::string& name) {
+    if (KHVAccess::ReadReadOnly()) {
       RaiseError(errReadOnly, name);
-    } else if (periodConfigOnly) {
+    } else if (KHVAccess::ReadPeriodConfigOnly()) {
       RaiseError(errPeriodConfigOnly, name);
     } else {
       const control::ActiveForm& form = requireForm();
       const int answer =
           ui::MessageBox(form.hwnd(), res::LoadText(kReallyDelete) + caption, "Confirm", MB_YESNO | MB_ICONQUESTION);
-      if (answer != IDYES) continue;
+      if (answer != IDYES) return;
       deleted = Keyhive.DeleteNode(eventsNode + "." + name);
       checkKeyhive("deleting an event");
       removed = name;
     }
-  }
+  });
   if (!deleted) return;
   FireDeletedEvent(removed);
-  RemoveEventRec(removed);
-  RefreshEvents(ReloadMode::Delete, removed);
+  RefreshEvents(ReloadMode::Event, removed);
   SaveListOrder();
 }
 

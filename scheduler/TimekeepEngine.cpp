@@ -108,9 +108,7 @@ void TTimekeep2X::RefreshEvents(ReloadMode Mode, const std::string& EventName) {
   EventsList().deleteAllRows();
   if (Mode == ReloadMode::Init) {
     DiscardAllRecords();
-  } else if (Mode == ReloadMode::EditEvent) {
-    RemoveEventRec(EventName);
-  } else if (Mode == ReloadMode::AddEvent) {
+  } else {
     // An event added again after its section vanished outside the control
     // still has its old record: one record per event.
     RemoveEventRec(EventName);

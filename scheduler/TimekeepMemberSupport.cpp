@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/com/bstr.h"
 #include "scheduler/KHVAccess.h"
 #include "scheduler/LibraryResources.h"
 #include "scheduler/TimekeepImpl.h"
@@ -48,17 +49,9 @@ bool TTimekeep2X::IniFileMissing() {
 
 std::string TTimekeep2X::EventsNodePath() { return KHVAccess::EventsNode(GetRoot()); }
 
-std::vector<std::string> TTimekeep2X::StoredEventNames() {
-  const std::string listing = Keyhive.Browse(EventsNodePath());
-  checkKeyhive("reading the events");
-  return KHVAccess::EventNames(listing);
-}
+std::vector<std::string> TTimekeep2X::StoredEventNames() { return KHVAccess::ListEventNames(Keyhive); }
 
-bool TTimekeep2X::EventNodeExists(const std::string& EventName) {
-  const bool exists = Keyhive.Exists(EventsNodePath() + "." + EventName);
-  checkKeyhive("testing an event");
-  return exists;
-}
+bool TTimekeep2X::EventNodeExists(const std::string& EventName) { return KHVAccess::EventExists(Keyhive, EventName); }
 
 std::string TTimekeep2X::StoredSpelling(const std::string& EventName) {
   for (const std::string& name : StoredEventNames())
@@ -74,6 +67,36 @@ std::optional<std::string> TTimekeep2X::ExistingEvent(const std::string& EventNa
 
 KHVAccess::SelectedEvent TTimekeep2X::SelectEventNode(const std::string& EventName) {
   return KHVAccess::SelectedEvent(Keyhive.control(), EventsNodePath() + "." + EventName);
+}
+
+std::optional<std::string> TTimekeep2X::OpenEvent(const std::string& EventName, const std::function<bool()>& Checks) {
+  if (IniFileMissing()) return std::nullopt;
+  if (Checks && !Checks()) return std::nullopt;
+  return ExistingEvent(EventName);
+}
+
+void TTimekeep2X::OnExistingEvent(
+    BSTR EventName,
+    const std::function<void(const std::string& Name, const std::string& Stored, const std::string& Node)>& Body) {
+  const std::string name = com::bstrToUtf8(EventName);
+  const std::optional<std::string> stored = OpenEvent(name);
+  if (!stored) return;
+  const auto selected = SelectEventNode(*stored);
+  Body(name, *stored, selected.node());
+}
+
+bool TTimekeep2X::SelectedEventIsRow(const std::string& Caption, LONG Row) {
+  return KHVAccess::ReadCaption() == Caption && KHVAccess::ReadOrder() == Row;
+}
+
+std::size_t TTimekeep2X::ForEachEventOfRow(const std::string& Caption, LONG Row,
+                                           const std::function<void(const std::string& Name)>& Visit) {
+  const std::vector<std::string> names = StoredEventNames();
+  for (const std::string& name : names) {
+    const auto selected = SelectEventNode(name);
+    if (SelectedEventIsRow(Caption, Row)) Visit(name);
+  }
+  return names.size();
 }
 
 void TTimekeep2X::PatchRecords(const std::string& EventName, const std::function<void(EventRec&)>& patch) {
