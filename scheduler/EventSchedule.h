@@ -1,8 +1,11 @@
 // EventSchedule: which tags hold the schedule of an event of each frequency,
-// what each of them means and which values are valid. Every reader and
-// writer of a schedule (the schedule test and the writes of
-// SetScheduledEvent, the due times, the list's schedule text and the
-// add/edit dialog) takes the tags from here; the tags that every event has
+// what each of them means, which values are valid and how a due time
+// follows the previous one. Read by SetScheduledEvent (its schedule test and
+// the tags it writes), the due times (which meanings a schedule holds, the
+// repeat and its step, the once event's "never"), the list's Scheduled
+// column (the unit and the first meaning) and the add/edit dialog (its rows,
+// labels, valid values and the tags it loads and saves). The reload reads
+// every tag of an event whatever its schedule; the tags that every event has
 // ("Caption", "Command", "Frequency", "Order", "Enabled" and the two
 // protection flags) are not part of a schedule.
 #pragma once
@@ -65,7 +68,7 @@ enum class Repeat {
   Now,          // the current moment
   PeriodUnits,  // Period units later: `step` units to the day
   Days,         // `step` days later
-  Months,       // `step` months later
+  Months,       // `step` months later (the once event: 1000, never)
 };
 
 struct Frequency {

@@ -65,6 +65,9 @@ struct DateTags {
 // rtl::ConversionError when the text is no date.
 [[nodiscard]] DateTags EncodeDate(std::string_view date);
 
+// The texts a boolean tag is stored as (what the control's SetBool writes).
+[[nodiscard]] constexpr const char* StoredBoolean(bool value) { return value ? "TRUE" : "FALSE"; }
+
 // The reserved text that reads as a missing string tag.
 inline constexpr const char* kMissing = "ERROR";
 

@@ -17,6 +17,7 @@
 #include "platform/ui/list_view.h"
 #include "platform/ui/message_box.h"
 #include "scheduler/AddEditDlg.h"
+#include "scheduler/FormNames.h"
 #include "scheduler/KHVAccess.h"
 #include "scheduler/LibraryResources.h"
 #include "scheduler/TimekeepImpl.h"
@@ -24,10 +25,6 @@
 namespace res = timekeep_resources;
 
 namespace {
-
-constexpr UINT kAddEventCaption = 65271;   // "Add Event"
-constexpr UINT kEditEventCaption = 65272;  // "Edit Event"
-constexpr UINT kReallyDelete = 65308;      // "Really delete "
 
 // The dialog's top at the pointer, its left Offset pixels left of it and
 // never beyond the screen's left edge.
@@ -56,10 +53,11 @@ void showFailure(const control::ActiveForm* form, const std::exception& error) {
 }  // namespace
 
 std::optional<std::pair<bool, std::string>> TTimekeep2X::ShowEventDialog(std::unique_ptr<TfrmAddEdit> Dialog,
-                                                                         UINT CaptionId, int Order, int Offset) {
+                                                                         res::StringId CaptionId, int Order,
+                                                                         int Offset) {
   Dialog->FillCommandList(FCommands);
   Dialog->setWindowTitle(QString::fromUtf8(res::LoadText(CaptionId).c_str()));
-  Dialog->setActiveControl(Dialog->component("btnCancel"));
+  Dialog->setActiveControl(Dialog->component(add_edit_names::kCancel));
   Dialog->FOrder = Order;
   Dialog->OnCancel = [this] { DisableSelectionButtons(); };
   placeAtPointer(*Dialog, Offset);
@@ -91,7 +89,7 @@ void TTimekeep2X::AddEventDialog(int Offset) {
   const int rows = EventsList().rowCount();
   auto dialog = newDialog(*this);
   dialog->ResetPickersToNow();
-  const auto outcome = ShowEventDialog(std::move(dialog), kAddEventCaption, rows, Offset);
+  const auto outcome = ShowEventDialog(std::move(dialog), res::IDS_ADD_EVENT, rows, Offset);
 
   if (!outcome || !outcome->first) return;
   const std::string name = outcome->second;
@@ -115,7 +113,7 @@ void TTimekeep2X::EditEventDialog(int Offset) {
       // Stored data that does not convert ends the command here: the dialog
       // goes unseen and the message is shown as for any failed command.
       dialog->LoadEvent(name);
-      if (const auto outcome = ShowEventDialog(std::move(dialog), kEditEventCaption, row, Offset))
+      if (const auto outcome = ShowEventDialog(std::move(dialog), res::IDS_EDIT_EVENT, row, Offset))
         accepted = outcome->first;
     });
   }
@@ -160,7 +158,7 @@ void TTimekeep2X::btnDeleteClick() {
     } else {
       const control::ActiveForm& form = requireForm();
       const int answer =
-          ui::MessageBox(form.hwnd(), res::LoadText(kReallyDelete) + caption, "Confirm", MB_YESNO | MB_ICONQUESTION);
+          ui::MessageBox(form.hwnd(), res::LoadText(res::IDS_REALLY_DELETE) + caption, "Confirm", MB_YESNO | MB_ICONQUESTION);
       if (answer != IDYES) return;
       deleted = Keyhive.DeleteNode(eventsNode + "." + name);
       checkKeyhive("deleting an event");

@@ -323,7 +323,8 @@ DATE TTimekeep2X::FirstDueTime(LONG Frequency, LONG DayOfWeek, LONG DayOfMonth, 
   if (!schedule) return now;
   if (schedule->holds(Meaning::Date)) {
     const DATE moment = rtl::combineDateAndTime(rtl::textToDate(Date), rtl::textToTime(Time));
-    return now > moment ? rtl::addMonths(moment, 1000) : moment;
+    // A moment passed already is put off by the schedule's step: never.
+    return now > moment ? rtl::addMonths(moment, schedule->step) : moment;
   }
   if (schedule->holds(Meaning::SecondOfMinute)) {
     const std::int64_t s = rtl::textToInteger(Time);

@@ -48,6 +48,9 @@ class Control;
 class ListView;
 }
 class TfrmAddEdit;
+namespace timekeep_resources {
+enum StringId : UINT;  // LibraryResources.h
+}
 
 // A truth value as the automation interface gives it.
 [[nodiscard]] inline VARIANT_BOOL automationBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
@@ -178,6 +181,9 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
     errReadOnly = 6,
     errPeriodConfigOnly = 7,
   };
+  // The flags the event members switch and read, each one tag
+  // (TimekeepFlagMembers.cpp).
+  enum class EventFlag { Enabled, ReadOnly, PeriodConfigOnly };
   // Raises OnError with the id's text from the string table
   // (TimekeepMemberSupport.cpp).
   void RaiseError(ErrorId Id, const std::string& EventName);
@@ -298,7 +304,8 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   // dialog's outcome; nothing when neither OK nor Cancel answered or the
   // dialog was destroyed meanwhile.
   [[nodiscard]] std::optional<std::pair<bool, std::string>> ShowEventDialog(std::unique_ptr<TfrmAddEdit> Dialog,
-                                                                          UINT CaptionId, int Order, int Offset);
+                                                                          timekeep_resources::StringId CaptionId,
+                                                                          int Order, int Offset);
   // Delete after a Yes to "Really delete <caption>"; protected events
   // raise OnError 6 or 7 instead.
   void btnDeleteClick();
@@ -385,8 +392,8 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
                                              const std::string& TimeText);
   // Whether an event other than EventName (exact) has this caption (exact).
   [[nodiscard]] bool CaptionInUse(const std::string& EventName, const std::string& Caption);
-  HRESULT SetEventFlag(const char* Tag, BSTR EventName, VARIANT_BOOL Value, VARIANT_BOOL* Result);
-  HRESULT GetEventFlag(const char* Tag, BSTR EventName, VARIANT_BOOL* Value);
+  HRESULT SetEventFlag(EventFlag Flag, BSTR EventName, VARIANT_BOOL Value, VARIANT_BOOL* Result);
+  HRESULT GetEventFlag(EventFlag Flag, BSTR EventName, VARIANT_BOOL* Value);
 
   // --- Layout helpers (TimekeepLayout.cpp).
   // The list's width: the form's less 85 with the side buttons, else the

@@ -13,17 +13,30 @@
 
 namespace {
 
-// The OnError ids and the string ids of their descriptions.
-constexpr UINT kErrorTexts[] = {
-    timekeep_resources::IDS_NO_INI_FILE,             // 0
-    timekeep_resources::IDS_EVENT_ALREADY_EXISTS,    // 1
-    timekeep_resources::IDS_EVENT_DOES_NOT_EXIST,    // 2
-    timekeep_resources::IDS_CAPTION_ALREADY_EXISTS,  // 3
-    65309,                                           // 4: "." in EventName
-    65310,                                           // 5: "." in Caption
-    timekeep_resources::IDS_EVENT_READ_ONLY,         // 6
-    timekeep_resources::IDS_EVENT_PERIOD_CONFIG_ONLY,  // 7
+using namespace timekeep_resources;
+
+// The OnError ids and the string ids of their descriptions, by OnError id.
+struct ErrorText {
+  TTimekeep2X::ErrorId id;
+  StringId text;
 };
+constexpr ErrorText kErrorTexts[] = {
+    {TTimekeep2X::errNoIniFile, IDS_NO_INI_FILE},
+    {TTimekeep2X::errEventExists, IDS_EVENT_ALREADY_EXISTS},
+    {TTimekeep2X::errNoSuchEvent, IDS_EVENT_DOES_NOT_EXIST},
+    {TTimekeep2X::errCaptionInUse, IDS_CAPTION_ALREADY_EXISTS},
+    {TTimekeep2X::errDotInName, IDS_DOT_IN_EVENT_NAME},
+    {TTimekeep2X::errDotInCaption, IDS_DOT_IN_CAPTION},
+    {TTimekeep2X::errReadOnly, IDS_EVENT_READ_ONLY},
+    {TTimekeep2X::errPeriodConfigOnly, IDS_EVENT_PERIOD_CONFIG_ONLY},
+};
+
+constexpr bool byErrorId() {
+  for (std::size_t i = 0; i < std::size(kErrorTexts); ++i)
+    if (kErrorTexts[i].id != static_cast<LONG>(i)) return false;
+  return std::size(kErrorTexts) == TTimekeep2X::errPeriodConfigOnly + 1;
+}
+static_assert(byErrorId(), "kErrorTexts holds every OnError id, indexed by it");
 
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -38,7 +51,7 @@ bool sameIgnoringCase(const std::string& a, const std::string& b) {
 
 void TTimekeep2X::RaiseError(ErrorId Id, const std::string& EventName) {
   const bool known = Id >= 0 && Id < static_cast<LONG>(std::size(kErrorTexts));
-  FireError(Id, EventName, known ? timekeep_resources::LoadText(kErrorTexts[Id]) : std::string());
+  FireError(Id, EventName, known ? LoadText(kErrorTexts[Id].text) : std::string());
 }
 
 bool TTimekeep2X::IniFileMissing() {

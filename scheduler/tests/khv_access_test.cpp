@@ -5,12 +5,15 @@
 
 #include <ostream>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "interfaces/keyhive/keyhive_dispids.h"
 #include "interfaces/keyhive/keyhive_guids.h"
 #include "interfaces/keyhive/keyhive_wrapper.h"
+#include "interfaces/timekeep2/timekeep2_enums.h"
 #include "platform/com/object_creation.h"
 #include "platform/control/persist_stream.h"
 #include "platform/rtl/errors.h"
@@ -18,6 +21,7 @@
 #include "platform/com/error_info.h"
 #include "platform/testing/test_support.h"
 #include "scheduler/CheckedTagWriter.h"
+#include "scheduler/EventSchedule.h"
 #include "scheduler/KHVAccess.h"
 #include "scheduler/tests/scheduler_test_support.h"
 
@@ -338,3 +342,67 @@ TEST_F(KHVAccessTest, CaptionInUse) {
 }
 
 }  // namespace
+
+namespace schedule_table {
+
+using EventSchedule::Input;
+using EventSchedule::Meaning;
+using EventSchedule::Repeat;
+
+// The schedule of every frequency: its tags in the order they are written
+// (the date row first when there are two), how the due time repeats, and
+// which schedule tag each input of SetScheduledEvent carries.
+TEST(EventScheduleTable, EveryFrequency) {
+  using namespace timekeep2;
+  struct Row {
+    LONG frequency;
+    std::vector<Meaning> tags;
+    std::vector<const char*> tagNames;  // null for the date tags
+    Repeat repeat;
+    int step;
+    std::optional<Meaning> byDate, byTime, byPeriod;
+  };
+  const std::optional<Meaning> none;
+  const Row rows[] = {
+      {fqOnce, {Meaning::Date, Meaning::TimeOfDay}, {nullptr, "Time"}, Repeat::Months, 1000, Meaning::Date,
+       Meaning::TimeOfDay, none},
+      {fqMilliSec, {Meaning::Period}, {"Period"}, Repeat::Now, 0, none, none, Meaning::Period},
+      {fqSecond, {Meaning::Period}, {"Period"}, Repeat::PeriodUnits, 86400, none, none, Meaning::Period},
+      {fqMinute, {Meaning::Period, Meaning::SecondOfMinute}, {"Period", "Time"}, Repeat::PeriodUnits, 1440, none,
+       Meaning::SecondOfMinute, Meaning::Period},
+      {fqHour, {Meaning::Period, Meaning::MinuteOfHour}, {"Period", "Time"}, Repeat::PeriodUnits, 24, none,
+       Meaning::MinuteOfHour, Meaning::Period},
+      {fqDay, {Meaning::TimeOfDay}, {"Time"}, Repeat::Days, 1, none, Meaning::TimeOfDay, none},
+      {fqWeek, {Meaning::DayOfWeek, Meaning::TimeOfDay}, {"DayOfWeek", "Time"}, Repeat::Days, 7, Meaning::DayOfWeek,
+       Meaning::TimeOfDay, none},
+      {fqMonth, {Meaning::DayOfMonth, Meaning::TimeOfDay}, {"DayOfMonth", "Time"}, Repeat::Months, 1,
+       Meaning::DayOfMonth, Meaning::TimeOfDay, none},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.frequency);
+    const EventSchedule::Frequency* schedule = EventSchedule::Find(row.frequency);
+    ASSERT_NE(schedule, nullptr);
+    EXPECT_EQ(schedule->frequency, row.frequency);
+    const std::span<const Meaning> tags = schedule->schedule();
+    EXPECT_EQ(std::vector<Meaning>(tags.begin(), tags.end()), row.tags);
+    for (std::size_t i = 0; i < row.tags.size(); ++i) {
+      const char* tag = EventSchedule::Describe(row.tags[i]).tag;
+      if (row.tagNames[i]) {
+        EXPECT_STREQ(tag, row.tagNames[i]);
+      } else {
+        EXPECT_EQ(tag, nullptr);
+      }
+      EXPECT_TRUE(schedule->holds(row.tags[i]));
+    }
+    EXPECT_EQ(schedule->repeat, row.repeat);
+    if (row.repeat != Repeat::Now) EXPECT_EQ(schedule->step, row.step);
+    EXPECT_EQ(schedule->carriedBy(Input::Date), row.byDate);
+    EXPECT_EQ(schedule->carriedBy(Input::Time), row.byTime);
+    EXPECT_EQ(schedule->carriedBy(Input::Period), row.byPeriod);
+  }
+  for (LONG unknown : {-1, 8, 1000}) EXPECT_EQ(EventSchedule::Find(unknown), nullptr) << unknown;
+  for (int m = 0; m <= static_cast<int>(Meaning::DayOfMonth); ++m)
+    EXPECT_EQ(EventSchedule::Describe(static_cast<Meaning>(m)).meaning, static_cast<Meaning>(m));
+}
+
+}  // namespace schedule_table
