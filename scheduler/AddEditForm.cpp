@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "platform/ui/component_builders.h"
 #include "scheduler/FormNames.h"
 
 namespace timekeep_resources {
@@ -16,23 +17,11 @@ constexpr unsigned kLeftTopRight = ui::kAnchorLeft | ui::kAnchorTop | ui::kAncho
 
 ui::ComponentDescription component(const char* name, ui::ComponentKind kind, const char* parent, int left, int top,
                                    int width, int height, int tabOrder) {
-  ui::ComponentDescription c;
-  c.name = name;
-  c.kind = kind;
-  c.parent = parent;
-  c.left = left;
-  c.top = top;
-  c.width = width;
-  c.height = height;
-  c.tabOrder = tabOrder;
-  return c;
+  return ui::placedComponent(kind, name, parent, left, top, width, height, tabOrder);
 }
 
 ui::ComponentDescription label(const char* name, const char* text, const char* parent, int top) {
-  ui::ComponentDescription c = component(name, ui::ComponentKind::Label, parent, 6, top, -1, -1, 0);
-  c.text = text;
-  c.tabStop = false;
-  return c;
+  return ui::labelComponent(name, text, parent, 6, top);
 }
 
 // An input of the schedule group: anchored left, top and right, with its

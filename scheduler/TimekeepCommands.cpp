@@ -16,6 +16,7 @@
 #include "platform/ui/desktop.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/scoped_flag.h"
 #include "scheduler/AddEditDlg.h"
 #include "scheduler/FormNames.h"
 #include "scheduler/KHVAccess.h"
@@ -120,11 +121,7 @@ void TTimekeep2X::EditEventDialog(int Offset) {
 
   if (accepted) {
     FireChangeEvent(edited);
-    struct BusyScope {
-      bool& busy;
-      explicit BusyScope(bool& flag) : busy(flag) { busy = true; }
-      ~BusyScope() { busy = false; }
-    } busy(FBusy);
+    const ui::ScopedFlag busy(FBusy);
     RefreshEvents(ReloadMode::Event, edited);
   }
 

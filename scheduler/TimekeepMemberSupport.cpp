@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/com/bstr.h"
+#include "platform/profile/ascii_case.h"
 #include "scheduler/KHVAccess.h"
 #include "scheduler/LibraryResources.h"
 #include "scheduler/TimekeepImpl.h"
@@ -38,15 +39,6 @@ constexpr bool byErrorId() {
 }
 static_assert(byErrorId(), "kErrorTexts holds every OnError id, indexed by it");
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-  return true;
-}
-
 }  // namespace
 
 void TTimekeep2X::RaiseError(ErrorId Id, const std::string& EventName) {
@@ -68,7 +60,7 @@ bool TTimekeep2X::EventNodeExists(const std::string& EventName) { return KHVAcce
 
 std::string TTimekeep2X::StoredSpelling(const std::string& EventName) {
   for (const std::string& name : StoredEventNames())
-    if (sameIgnoringCase(name, EventName)) return name;
+    if (profile::equalsIgnoreAsciiCase(name, EventName)) return name;
   return EventName;
 }
 
