@@ -215,23 +215,23 @@ std::vector<TfrmAddEdit::ScheduleInput> TfrmAddEdit::ScheduleInputs(int Frequenc
   std::vector<ScheduleInput> inputs;
   const EventSchedule::Frequency* schedule = EventSchedule::Find(Frequency);
   if (!schedule) return inputs;
-  const std::span<const Meaning> tags = schedule->schedule();
-  for (std::size_t i = 0; i < tags.size(); ++i) {
-    const bool dateRow = i + 1 < tags.size();
-    switch (tags[i]) {
-      case Meaning::Date: inputs.push_back({tags[i], DatePicker, nullptr}); break;
-      case Meaning::TimeOfDay: inputs.push_back({tags[i], TimePicker, nullptr}); break;
-      case Meaning::DayOfWeek: inputs.push_back({tags[i], DateComboBox, nullptr}); break;
+  const auto add = [&](Meaning meaning, bool dateRow) {
+    switch (meaning) {
+      case Meaning::Date: inputs.push_back({meaning, DatePicker, nullptr}); break;
+      case Meaning::TimeOfDay: inputs.push_back({meaning, TimePicker, nullptr}); break;
+      case Meaning::DayOfWeek: inputs.push_back({meaning, DateComboBox, nullptr}); break;
       case Meaning::Period:
       case Meaning::SecondOfMinute:
       case Meaning::MinuteOfHour:
       case Meaning::DayOfMonth: {
         ui::Edit* edit = dateRow ? DateEdit : TimeEdit;
-        inputs.push_back({tags[i], edit, edit});
+        inputs.push_back({meaning, edit, edit});
         break;
       }
     }
-  }
+  };
+  if (schedule->dateRow) add(*schedule->dateRow, true);
+  add(schedule->timeRow, false);
   return inputs;
 }
 

@@ -72,20 +72,36 @@ enum class Repeat {
 };
 
 struct Frequency {
+  constexpr Frequency(LONG frequency, std::optional<Meaning> dateRow, Meaning timeRow, Unit unit, Repeat repeat,
+                      int step)
+      : frequency(frequency),
+        dateRow(dateRow),
+        timeRow(timeRow),
+        unit(unit),
+        repeat(repeat),
+        step(step),
+        tags_{dateRow ? *dateRow : timeRow, timeRow},
+        count_(dateRow ? 2 : 1) {}
+
   LONG frequency;
-  Meaning tags[2];
-  std::size_t count;
+  // The tags of the add/edit dialog's two schedule rows; a schedule of one
+  // tag has no date row.
+  std::optional<Meaning> dateRow;
+  Meaning timeRow;
   Unit unit;
   Repeat repeat;
   int step;
 
-  // The schedule's tags, in the order they are written; with two, the first
-  // is the dialog's date row and the second its time row; a single one is
-  // the time row.
-  [[nodiscard]] std::span<const Meaning> schedule() const { return {tags, count}; }
+  // The schedule's tags, in the order they are written: the date row's (if
+  // any), then the time row's.
+  [[nodiscard]] constexpr std::span<const Meaning> schedule() const { return {tags_, count_}; }
   [[nodiscard]] bool holds(Meaning meaning) const;
   // The schedule tag that this input of SetScheduledEvent carries.
   [[nodiscard]] std::optional<Meaning> carriedBy(Input input) const;
+
+ private:
+  Meaning tags_[2];
+  std::size_t count_;
 };
 
 // The schedule of a frequency; null for a value that is no FrequencyEnum.

@@ -111,7 +111,7 @@ std::string TTimekeep2X::ScheduleText(const std::string& EventName, LONG Frequen
     }
     case Meaning::Period: {
       const std::string every = everyPeriod(schedule->unit, period);
-      if (schedule->count < 2) return every;
+      if (!schedule->dateRow) return every;
       const StringId past =
           schedule->holds(Meaning::SecondOfMinute) ? IDS_SECOND_PAST_THE_MINUTE : IDS_MINUTE_PAST_THE_HOUR;
       return every + ", " + KHVAccess::ReadTime() + " " + word(past);
