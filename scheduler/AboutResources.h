@@ -1,21 +1,13 @@
 // The resources of the scheduler's About box: the form descriptions of the
 // frame TFrameAbout and of the form TTimekeepXAbout, the product logo, the
-// link's design caption and hint, and the ids of the box's Norwegian texts in
-// the library's string table (LibraryResources.h).
+// link's design caption and hint. The box's Norwegian texts are in the
+// library's string table (IDS_ABOUT_VERSION, IDS_ABOUT_PRODUCT_VERSION and
+// IDS_ABOUT_PROJECT in LibraryResources.h).
 #pragma once
 #include "platform/com/types.h"
 #include "platform/ui/form.h"
 
 namespace timekeep_resources {
-
-// "Versjon %d.%d oppdatering %d bygg %d": file version major, minor,
-// release, build.
-inline constexpr UINT IDS_ABOUT_VERSION = 65324;
-// "Produktversjon %d.%d oppdatering %d": product version major, minor,
-// release.
-inline constexpr UINT IDS_ABOUT_PRODUCT_VERSION = 65325;
-// "Prosjekt %s": the "Project" value.
-inline constexpr UINT IDS_ABOUT_PROJECT = 65326;
 
 // The web address the link shows (and opens) when the version resource has
 // no "WebAddress" value.

@@ -5,6 +5,7 @@
 #include <utility>
 #include <optional>
 #include <span>
+#include <stdexcept>
 
 #include "interfaces/keyhive/keyhive_guids.h"
 #include "interfaces/timekeep2/timekeep2_enums.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/static_text.h"
 #include "scheduler/AddEditForm.h"
 #include "scheduler/CheckedTagWriter.h"
+#include "scheduler/FormNames.h"
 #include "scheduler/KHVAccess.h"
 #include "scheduler/LibraryResources.h"
 #include "scheduler/TimekeepImpl.h"
@@ -34,22 +36,11 @@ using namespace timekeep2;
 
 namespace {
 
-// The dialog's texts in the string table.
-constexpr UINT kDayOfMonthLabel = 65248;
-constexpr UINT kSameNameMessage = 65273;
-constexpr UINT kDateLabel = 65274;
-constexpr UINT kTimeLabel = 65275;
-constexpr UINT kPeriodLabel = 65276;
-constexpr UINT kSecondsLabel = 65277;
-constexpr UINT kMinutesLabel = 65278;
-constexpr UINT kDayOfWeekLabel = 65279;
-constexpr UINT kOutOfRange = 65312;
-constexpr UINT kErrorCaption = 65313;
-constexpr UINT kNotWritten = 65314;
+using namespace timekeep_resources;
 
-std::string text(UINT id) { return timekeep_resources::LoadText(id); }
+std::string text(StringId id) { return LoadText(id); }
 
-std::string formatted(UINT id, const std::string& argument) { return rtl::formatMessage(text(id), {argument}); }
+std::string formatted(StringId id, const std::string& argument) { return rtl::formatMessage(text(id), {argument}); }
 
 // The length of the UTF-8 sequence that starts with this byte.
 std::size_t sequenceLength(unsigned char lead) {
@@ -96,18 +87,18 @@ bool inRange(const std::string& field, EventSchedule::Range range) {
 }
 
 // The label of a schedule input.
-UINT labelOf(EventSchedule::Meaning meaning) {
+StringId labelOf(EventSchedule::Meaning meaning) {
   using EventSchedule::Meaning;
   switch (meaning) {
-    case Meaning::Date: return kDateLabel;
-    case Meaning::TimeOfDay: return kTimeLabel;
-    case Meaning::Period: return kPeriodLabel;
-    case Meaning::SecondOfMinute: return kSecondsLabel;
-    case Meaning::MinuteOfHour: return kMinutesLabel;
-    case Meaning::DayOfWeek: return kDayOfWeekLabel;
-    case Meaning::DayOfMonth: return kDayOfMonthLabel;
+    case Meaning::Date: return IDS_DATE_LABEL;
+    case Meaning::TimeOfDay: return IDS_TIME_LABEL;
+    case Meaning::Period: return IDS_PERIOD_LABEL;
+    case Meaning::SecondOfMinute: return IDS_SECONDS_LABEL;
+    case Meaning::MinuteOfHour: return IDS_MINUTES_LABEL;
+    case Meaning::DayOfWeek: return IDS_DAY_OF_WEEK_LABEL;
+    case Meaning::DayOfMonth: return IDS_DAY_OF_MONTH_LABEL;
   }
-  return 0;
+  return IDS_DATE_LABEL;
 }
 
 ui::CalendarDate pickerDate(rtl::DateTime value) {
@@ -128,7 +119,8 @@ constexpr const char* kAbsent = "\x01" "absent" "\x01";
 TfrmAddEdit::TfrmAddEdit(TTimekeep2X& Owner) : ui::Form(nullptr), FOwner(Owner) {
   CreateKeyhive();
   BindHandlers();
-  (void)create(timekeep_resources::AddEditForm(), nullptr);
+  if (!create(timekeep_resources::AddEditForm(), nullptr))
+    throw std::logic_error("The event dialog's form could not be built.");
 }
 
 TfrmAddEdit::~TfrmAddEdit() {
@@ -153,32 +145,32 @@ void TfrmAddEdit::BindHandlers() {
       if (FBuilt) (this->*handler)();
     });
   };
-  setHandler("FormCreate", [this](const ui::FormEvent&) { FormCreate(); });
-  bind("NameEditChange", &TfrmAddEdit::NameEditChange);
-  bind("CommandComboBoxChange", &TfrmAddEdit::CommandComboBoxChange);
-  bind("DateEditChange", &TfrmAddEdit::DateEditChange);
-  bind("TimeEditChange", &TfrmAddEdit::TimeEditChange);
-  bind("DatePickerChange", &TfrmAddEdit::DatePickerChange);
-  bind("TimePickerChange", &TfrmAddEdit::TimePickerChange);
-  bind("FrequencyComboBoxChange", &TfrmAddEdit::FrequencyComboBoxChange);
-  bind("btnOKClick", &TfrmAddEdit::btnOKClick);
-  bind("btnCancelClick", &TfrmAddEdit::btnCancelClick);
+  setHandler(add_edit_names::kFormCreate, [this](const ui::FormEvent&) { FormCreate(); });
+  bind(add_edit_names::kNameEditChange, &TfrmAddEdit::NameEditChange);
+  bind(add_edit_names::kCommandComboBoxChange, &TfrmAddEdit::CommandComboBoxChange);
+  bind(add_edit_names::kDateEditChange, &TfrmAddEdit::DateEditChange);
+  bind(add_edit_names::kTimeEditChange, &TfrmAddEdit::TimeEditChange);
+  bind(add_edit_names::kDatePickerChange, &TfrmAddEdit::DatePickerChange);
+  bind(add_edit_names::kTimePickerChange, &TfrmAddEdit::TimePickerChange);
+  bind(add_edit_names::kFrequencyComboBoxChange, &TfrmAddEdit::FrequencyComboBoxChange);
+  bind(add_edit_names::kOKClick, &TfrmAddEdit::btnOKClick);
+  bind(add_edit_names::kCancelClick, &TfrmAddEdit::btnCancelClick);
 }
 
 void TfrmAddEdit::FindComponents() {
-  NameEdit = componentAs<ui::Edit>("NameEdit");
-  CommandComboBox = componentAs<ui::ComboBox>("CommandComboBox");
-  EnabledCheckBox = componentAs<ui::CheckBox>("EnabledCheckBox");
-  FrequencyComboBox = componentAs<ui::ComboBox>("FrequencyComboBox");
-  DateLabel = componentAs<ui::StaticText>("DateLabel");
-  TimeLabel = componentAs<ui::StaticText>("TimeLabel");
-  DateEdit = componentAs<ui::Edit>("DateEdit");
-  DateComboBox = componentAs<ui::ComboBox>("DateComboBox");
-  DatePicker = componentAs<ui::DatePicker>("DatePicker");
-  TimePicker = componentAs<ui::TimePicker>("TimePicker");
-  TimeEdit = componentAs<ui::Edit>("TimeEdit");
-  btnOK = componentAs<ui::PushButton>("btnOK");
-  btnCancel = componentAs<ui::PushButton>("btnCancel");
+  NameEdit = componentAs<ui::Edit>(add_edit_names::kNameEdit);
+  CommandComboBox = componentAs<ui::ComboBox>(add_edit_names::kCommandComboBox);
+  EnabledCheckBox = componentAs<ui::CheckBox>(add_edit_names::kEnabledCheckBox);
+  FrequencyComboBox = componentAs<ui::ComboBox>(add_edit_names::kFrequencyComboBox);
+  DateLabel = componentAs<ui::StaticText>(add_edit_names::kDateLabel);
+  TimeLabel = componentAs<ui::StaticText>(add_edit_names::kTimeLabel);
+  DateEdit = componentAs<ui::Edit>(add_edit_names::kDateEdit);
+  DateComboBox = componentAs<ui::ComboBox>(add_edit_names::kDateComboBox);
+  DatePicker = componentAs<ui::DatePicker>(add_edit_names::kDatePicker);
+  TimePicker = componentAs<ui::TimePicker>(add_edit_names::kTimePicker);
+  TimeEdit = componentAs<ui::Edit>(add_edit_names::kTimeEdit);
+  btnOK = componentAs<ui::PushButton>(add_edit_names::kOK);
+  btnCancel = componentAs<ui::PushButton>(add_edit_names::kCancel);
 }
 
 void TfrmAddEdit::FormCreate() {
@@ -223,20 +215,23 @@ std::vector<TfrmAddEdit::ScheduleInput> TfrmAddEdit::ScheduleInputs(int Frequenc
   std::vector<ScheduleInput> inputs;
   const EventSchedule::Frequency* schedule = EventSchedule::Find(Frequency);
   if (!schedule) return inputs;
-  const std::span<const Meaning> tags = schedule->schedule();
-  for (std::size_t i = 0; i < tags.size(); ++i) {
-    const bool dateRow = i + 1 < tags.size();
-    switch (tags[i]) {
-      case Meaning::Date: inputs.push_back({tags[i], DatePicker, nullptr}); break;
-      case Meaning::TimeOfDay: inputs.push_back({tags[i], TimePicker, nullptr}); break;
-      case Meaning::DayOfWeek: inputs.push_back({tags[i], DateComboBox, nullptr}); break;
-      default: {
+  const auto add = [&](Meaning meaning, bool dateRow) {
+    switch (meaning) {
+      case Meaning::Date: inputs.push_back({meaning, DatePicker, nullptr}); break;
+      case Meaning::TimeOfDay: inputs.push_back({meaning, TimePicker, nullptr}); break;
+      case Meaning::DayOfWeek: inputs.push_back({meaning, DateComboBox, nullptr}); break;
+      case Meaning::Period:
+      case Meaning::SecondOfMinute:
+      case Meaning::MinuteOfHour:
+      case Meaning::DayOfMonth: {
         ui::Edit* edit = dateRow ? DateEdit : TimeEdit;
-        inputs.push_back({tags[i], edit, edit});
+        inputs.push_back({meaning, edit, edit});
         break;
       }
     }
-  }
+  };
+  if (schedule->dateRow) add(*schedule->dateRow, true);
+  add(schedule->timeRow, false);
   return inputs;
 }
 
@@ -361,12 +356,12 @@ void TfrmAddEdit::LoadEvent(const std::string& EventName) {
 
 std::string TfrmAddEdit::SaveRefusal() {
   const std::string name = NameEdit->windowText();
-  if (name == KHVAccess::kMissing) return text(kErrorCaption);
+  if (name == KHVAccess::kMissing) return text(IDS_ERROR_CAPTION);
   for (const ScheduleInput& input : ScheduleInputs(FrequencyComboBox->currentIndex())) {
     if (!input.Edit) continue;
     const std::string field = input.Edit->windowText();
     if (!number(field)) return rtl::formatMessage(rtl::loadString(rtl::MessageId::invalidInteger), {field});
-    if (!inRange(field, EventSchedule::Describe(input.Meaning).valid)) return formatted(kOutOfRange, field);
+    if (!inRange(field, EventSchedule::Describe(input.Meaning).valid)) return formatted(IDS_OUT_OF_RANGE, field);
   }
   return {};
 }
@@ -458,19 +453,19 @@ void TfrmAddEdit::btnOKClick() {
       ui::ShowInformation(hwnd(), refusal);
       return;
     }
-    if (KHVAccess::CaptionInUse(Keyhive.control(), name, FEventName)) {
-      ui::ShowInformation(hwnd(), text(kSameNameMessage));
+    if (KHVAccess::CaptionInUse(Keyhive, name, FEventName)) {
+      ui::ShowInformation(hwnd(), text(IDS_SAME_NAME));
       FOwner.RaiseError(TTimekeep2X::errCaptionInUse, name);
       return;
     }
-    if (!editing && KHVAccess::EventExists(Keyhive.control(), name)) {
-      ui::ShowInformation(hwnd(), text(kSameNameMessage));
+    if (!editing && KHVAccess::EventExists(Keyhive, name)) {
+      ui::ShowInformation(hwnd(), text(IDS_SAME_NAME));
       FOwner.RaiseError(TTimekeep2X::errEventExists, name);
       return;
     }
     if (!WriteEvent(node, editing, PlannedTags())) {
       FOutcome = Result{};
-      ui::ShowInformation(hwnd(), text(kNotWritten));
+      ui::ShowInformation(hwnd(), text(IDS_NOT_WRITTEN));
       return;
     }
     FOutcome = Result{true, name};

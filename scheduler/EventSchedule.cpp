@@ -37,15 +37,17 @@ constexpr bool inMeaningOrder() {
 }
 static_assert(inMeaningOrder(), "kValues is indexed by Meaning");
 
+// Frequency, date row, time row, unit, repeat and step. The once event is put
+// off by 1000 months, never, once its moment has passed.
 constexpr Frequency kFrequencies[] = {
-    {fqOnce, {Meaning::Date, Meaning::TimeOfDay}, 2, Unit::None, Repeat::Months, 1000},
-    {fqMilliSec, {Meaning::Period}, 1, Unit::HundredMilliseconds, Repeat::Now, 0},
-    {fqSecond, {Meaning::Period}, 1, Unit::Second, Repeat::PeriodUnits, 86400},
-    {fqMinute, {Meaning::Period, Meaning::SecondOfMinute}, 2, Unit::Minute, Repeat::PeriodUnits, 1440},
-    {fqHour, {Meaning::Period, Meaning::MinuteOfHour}, 2, Unit::Hour, Repeat::PeriodUnits, 24},
-    {fqDay, {Meaning::TimeOfDay}, 1, Unit::None, Repeat::Days, 1},
-    {fqWeek, {Meaning::DayOfWeek, Meaning::TimeOfDay}, 2, Unit::None, Repeat::Days, 7},
-    {fqMonth, {Meaning::DayOfMonth, Meaning::TimeOfDay}, 2, Unit::None, Repeat::Months, 1},
+    {fqOnce, Meaning::Date, Meaning::TimeOfDay, Unit::None, Repeat::Months, 1000},
+    {fqMilliSec, std::nullopt, Meaning::Period, Unit::HundredMilliseconds, Repeat::Now, 0},
+    {fqSecond, std::nullopt, Meaning::Period, Unit::Second, Repeat::PeriodUnits, 86400},
+    {fqMinute, Meaning::Period, Meaning::SecondOfMinute, Unit::Minute, Repeat::PeriodUnits, 1440},
+    {fqHour, Meaning::Period, Meaning::MinuteOfHour, Unit::Hour, Repeat::PeriodUnits, 24},
+    {fqDay, std::nullopt, Meaning::TimeOfDay, Unit::None, Repeat::Days, 1},
+    {fqWeek, Meaning::DayOfWeek, Meaning::TimeOfDay, Unit::None, Repeat::Days, 7},
+    {fqMonth, Meaning::DayOfMonth, Meaning::TimeOfDay, Unit::None, Repeat::Months, 1},
 };
 
 }  // namespace

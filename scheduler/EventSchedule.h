@@ -1,8 +1,11 @@
 // EventSchedule: which tags hold the schedule of an event of each frequency,
-// what each of them means and which values are valid. Every reader and
-// writer of a schedule (the schedule test and the writes of
-// SetScheduledEvent, the due times, the list's schedule text and the
-// add/edit dialog) takes the tags from here; the tags that every event has
+// what each of them means, which values are valid and how a due time
+// follows the previous one. Read by SetScheduledEvent (its schedule test and
+// the tags it writes), the due times (which meanings a schedule holds, the
+// repeat and its step, the once event's "never"), the list's Scheduled
+// column (the unit and the first meaning) and the add/edit dialog (its rows,
+// labels, valid values and the tags it loads and saves). The reload reads
+// every tag of an event whatever its schedule; the tags that every event has
 // ("Caption", "Command", "Frequency", "Order", "Enabled" and the two
 // protection flags) are not part of a schedule.
 #pragma once
@@ -65,24 +68,40 @@ enum class Repeat {
   Now,          // the current moment
   PeriodUnits,  // Period units later: `step` units to the day
   Days,         // `step` days later
-  Months,       // `step` months later
+  Months,       // `step` months later (the once event: 1000, never)
 };
 
 struct Frequency {
+  constexpr Frequency(LONG frequency, std::optional<Meaning> dateRow, Meaning timeRow, Unit unit, Repeat repeat,
+                      int step)
+      : frequency(frequency),
+        dateRow(dateRow),
+        timeRow(timeRow),
+        unit(unit),
+        repeat(repeat),
+        step(step),
+        tags_{dateRow ? *dateRow : timeRow, timeRow},
+        count_(dateRow ? 2 : 1) {}
+
   LONG frequency;
-  Meaning tags[2];
-  std::size_t count;
+  // The tags of the add/edit dialog's two schedule rows; a schedule of one
+  // tag has no date row.
+  std::optional<Meaning> dateRow;
+  Meaning timeRow;
   Unit unit;
   Repeat repeat;
   int step;
 
-  // The schedule's tags, in the order they are written; with two, the first
-  // is the dialog's date row and the second its time row; a single one is
-  // the time row.
-  [[nodiscard]] std::span<const Meaning> schedule() const { return {tags, count}; }
+  // The schedule's tags, in the order they are written: the date row's (if
+  // any), then the time row's.
+  [[nodiscard]] constexpr std::span<const Meaning> schedule() const { return {tags_, count_}; }
   [[nodiscard]] bool holds(Meaning meaning) const;
   // The schedule tag that this input of SetScheduledEvent carries.
   [[nodiscard]] std::optional<Meaning> carriedBy(Input input) const;
+
+ private:
+  Meaning tags_[2];
+  std::size_t count_;
 };
 
 // The schedule of a frequency; null for a value that is no FrequencyEnum.

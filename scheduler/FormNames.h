@@ -1,8 +1,10 @@
-// The names that tie the scheduler's form resource to the code that drives
-// it: the event list, the side buttons with their places, the pop-up menu
-// items and the handlers the resource names and the control binds. The
-// resource, the bindings, the layout, the properties and the selection
-// state all read them here.
+// The names that tie the scheduler's form resources to the code that drives
+// them. The control's form: the event list, the side buttons with their
+// places, the pop-up menu items and the handlers the resource names and the
+// control binds; the resource, the bindings, the layout, the properties and
+// the selection state all read them here. The add/edit dialog's form: the
+// components its code finds by name and the handlers its resource names
+// (add_edit_names below).
 #pragma once
 
 namespace form_names {
@@ -78,3 +80,40 @@ inline constexpr MenuItem kMenuItems[] = {
 };
 
 }  // namespace form_names
+
+// The add/edit dialog's form (AddEditForm.cpp) and its code (AddEditDlg.cpp,
+// TimekeepCommands.cpp).
+namespace add_edit_names {
+
+inline constexpr char kForm[] = "frmAddEdit";
+inline constexpr char kEventsGroup[] = "EventsGroupBox";
+inline constexpr char kScheduleGroup[] = "ScheduleGroupBox";
+
+// The components the dialog finds by name.
+inline constexpr char kNameEdit[] = "NameEdit";
+inline constexpr char kCommandComboBox[] = "CommandComboBox";
+inline constexpr char kEnabledCheckBox[] = "EnabledCheckBox";
+inline constexpr char kFrequencyComboBox[] = "FrequencyComboBox";
+inline constexpr char kDateLabel[] = "DateLabel";
+inline constexpr char kTimeLabel[] = "TimeLabel";
+inline constexpr char kDateEdit[] = "DateEdit";
+inline constexpr char kDateComboBox[] = "DateComboBox";
+inline constexpr char kDatePicker[] = "DatePicker";
+inline constexpr char kTimePicker[] = "TimePicker";
+inline constexpr char kTimeEdit[] = "TimeEdit";
+inline constexpr char kOK[] = "btnOK";
+inline constexpr char kCancel[] = "btnCancel";
+
+// The handlers, by the names the resource gives them.
+inline constexpr char kFormCreate[] = "FormCreate";
+inline constexpr char kNameEditChange[] = "NameEditChange";
+inline constexpr char kCommandComboBoxChange[] = "CommandComboBoxChange";
+inline constexpr char kDateEditChange[] = "DateEditChange";
+inline constexpr char kTimeEditChange[] = "TimeEditChange";
+inline constexpr char kDatePickerChange[] = "DatePickerChange";
+inline constexpr char kTimePickerChange[] = "TimePickerChange";
+inline constexpr char kFrequencyComboBoxChange[] = "FrequencyComboBoxChange";
+inline constexpr char kOKClick[] = "btnOKClick";
+inline constexpr char kCancelClick[] = "btnCancelClick";
+
+}  // namespace add_edit_names

@@ -1,10 +1,10 @@
 #include "scheduler/KHVAccess.h"
 
 #include <cstdio>
-#include <optional>
 #include <utility>
 
 #include "interfaces/keyhive/keyhive_wrapper.h"
+#include "platform/com/error_info.h"
 #include "platform/rtl/date_format.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/text_conversion.h"
@@ -39,8 +39,6 @@ std::string readText(const char* tag) {
   return SUCCEEDED(keyhive.lastResult()) ? value : std::string(kMissing);
 }
 
-void writeText(const char* tag, std::string_view value) { (void)tagManager().SetString(tagPath(tag), value); }
-
 LONG readInteger(const char* tag) { return tagManager().GetInt(tagPath(tag), -1); }
 
 void writeInteger(const char* tag, LONG value) { (void)tagManager().SetInt(tagPath(tag), value); }
@@ -53,16 +51,6 @@ std::string twoDigits(int value) {
   char text[16];
   std::snprintf(text, sizeof text, "%02d", value);
   return text;
-}
-
-// The event names of a control's events node, with the Root they are under;
-// nothing when the Root cannot be read.
-std::optional<std::pair<std::string, std::vector<std::string>>> listedEvents(IDispatch* keyhive) {
-  keyhive::KeyhiveWrapper control(keyhive);
-  std::string root = control.Root();
-  if (FAILED(control.lastResult())) return std::nullopt;
-  std::vector<std::string> names = EventNames(control.Browse(EventsNode(root)));
-  return std::make_pair(std::move(root), std::move(names));
 }
 
 }  // namespace
@@ -96,25 +84,44 @@ std::vector<std::string> EventNames(std::string_view listing) {
   return names;
 }
 
-std::vector<std::string> ListEventNames(IDispatch* keyhive) {
-  auto listed = listedEvents(keyhive);
-  return listed ? std::move(listed->second) : std::vector<std::string>();
+void CheckCall(const keyhive::KeyhiveWrapper& keyhive, const char* what) {
+  const HRESULT hr = keyhive.lastResult();
+  if (FAILED(hr)) throw com::ComError(hr, std::string("The Keyhive control failed ") + what);
 }
 
-bool EventExists(IDispatch* keyhive, std::string_view name) {
-  keyhive::KeyhiveWrapper control(keyhive);
-  const std::string root = control.Root();
-  if (FAILED(control.lastResult())) return false;
-  return control.Exists(EventNode(root, name));
+namespace {
+
+std::string checkedRoot(keyhive::KeyhiveWrapper& keyhive) {
+  std::string root = keyhive.Root();
+  CheckCall(keyhive, "reading Root");
+  return root;
 }
 
-bool CaptionInUse(IDispatch* keyhive, std::string_view caption, std::string_view exceptName) {
-  const auto listed = listedEvents(keyhive);
-  if (!listed) return false;
+std::vector<std::string> namesUnder(keyhive::KeyhiveWrapper& keyhive, const std::string& root) {
+  const std::string listing = keyhive.Browse(EventsNode(root));
+  CheckCall(keyhive, "reading the events");
+  return EventNames(listing);
+}
+
+}  // namespace
+
+std::vector<std::string> ListEventNames(keyhive::KeyhiveWrapper& keyhive) {
+  return namesUnder(keyhive, checkedRoot(keyhive));
+}
+
+bool EventExists(keyhive::KeyhiveWrapper& keyhive, std::string_view name) {
+  const bool exists = keyhive.Exists(EventNode(checkedRoot(keyhive), name));
+  CheckCall(keyhive, "testing an event");
+  return exists;
+}
+
+bool CaptionInUse(keyhive::KeyhiveWrapper& keyhive, std::string_view caption, std::string_view exceptName) {
+  const std::string root = checkedRoot(keyhive);
   bool inUse = false;
-  for (const std::string& name : listed->second) {
-    const SelectedEvent event(keyhive, EventNode(listed->first, name));
-    if (ReadCaption() == caption && name != exceptName) inUse = true;
+  for (const std::string& name : namesUnder(keyhive, root)) {
+    if (name == exceptName) continue;
+    const SelectedEvent event(keyhive.control(), EventNode(root, name));
+    if (ReadCaption() == caption) inUse = true;
   }
   return inUse;
 }
@@ -152,27 +159,18 @@ void ReleaseTagManager(IDispatch* tagManager) {
 }
 
 std::string ReadCaption() { return readText(kCaption); }
-void WriteCaption(std::string_view value) { writeText(kCaption, value); }
 std::string ReadCommand() { return readText(kCommand); }
-void WriteCommand(std::string_view value) { writeText(kCommand, value); }
 LONG ReadFrequency() { return readInteger(kFrequency); }
-void WriteFrequency(LONG value) { writeInteger(kFrequency, value); }
 bool ReadReadOnly() { return readBoolean(kReadOnly); }
-void WriteReadOnly(bool value) { writeBoolean(kReadOnly, value); }
 bool ReadPeriodConfigOnly() { return readBoolean(kPeriodConfigOnly); }
-void WritePeriodConfigOnly(bool value) { writeBoolean(kPeriodConfigOnly, value); }
 std::string ReadTime() { return readText(kTime); }
-void WriteTime(std::string_view value) { writeText(kTime, value); }
 LONG ReadOrder() { return readInteger(kOrder); }
 void WriteOrder(LONG value) { writeInteger(kOrder, value); }
 bool ReadEnabled() { return readBoolean(kEnabled); }
 void WriteEnabled(bool value) { writeBoolean(kEnabled, value); }
 LONG ReadPeriod() { return readInteger(kPeriod); }
-void WritePeriod(LONG value) { writeInteger(kPeriod, value); }
 LONG ReadDayOfWeek() { return readInteger(kDayOfWeek); }
-void WriteDayOfWeek(LONG value) { writeInteger(kDayOfWeek, value); }
 LONG ReadDayOfMonth() { return readInteger(kDayOfMonth); }
-void WriteDayOfMonth(LONG value) { writeInteger(kDayOfMonth, value); }
 std::string ReadText(const char* tag) { return readText(tag); }
 LONG ReadInteger(const char* tag) { return readInteger(tag); }
 
@@ -185,13 +183,6 @@ std::string ReadDate() {
   const int m = rtl::textToInteger(month);
   const int y = rtl::textToInteger(year);
   return rtl::formatShortDate(rtl::encodeDate(y, m, d));
-}
-
-void WriteDate(std::string_view date) {
-  const DateTags tags = EncodeDate(date);
-  writeText(kYear, tags.Year);
-  writeText(kMonth, tags.Month);
-  writeText(kDay, tags.Day);
 }
 
 }  // namespace KHVAccess

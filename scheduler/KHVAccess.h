@@ -8,13 +8,14 @@
 // tag path prefix + "." + tag name and makes exactly one call of the
 // control's dispatch interface, by DISPID. Readers give the read default
 // ("ERROR" for texts, -1 for integers, false for booleans) when the tag is
-// missing, its text does not convert, or the call fails; writers do not look
-// at the control's answer.
+// missing, its text does not convert, or the call fails; the two writers do
+// not look at the control's answer.
 //
-// ReadDate and WriteDate convert between the "Day", "Month" and "Year" tags
-// and a date in the user's short date format, with one call per tag (three:
-// ReadDate reads "Day", "Month", "Year"; WriteDate writes "Year", "Month",
-// "Day"); their conversion errors (rtl::ConversionError) go to the caller.
+// ReadDate converts the "Day", "Month" and "Year" tags to a date in the
+// user's short date format, with one call per tag (three, in that order); its
+// conversion errors (rtl::ConversionError) go to the caller. The writers here
+// are the two that the list's check boxes and order use; every other write
+// goes through CheckedTagWriter, which tells whether the store took it.
 //
 // The selected control is not owned: an owner that goes calls
 // ReleaseTagManager, after which reads give their defaults and writes go
@@ -26,6 +27,10 @@
 
 #include "platform/com/dispatch.h"
 #include "platform/com/types.h"
+
+namespace keyhive {
+class KeyhiveWrapper;
+}
 
 namespace KHVAccess {
 
@@ -60,6 +65,9 @@ struct DateTags {
 // rtl::ConversionError when the text is no date.
 [[nodiscard]] DateTags EncodeDate(std::string_view date);
 
+// The texts a boolean tag is stored as (what the control's SetBool writes).
+[[nodiscard]] constexpr const char* StoredBoolean(bool value) { return value ? "TRUE" : "FALSE"; }
+
 // The reserved text that reads as a missing string tag.
 inline constexpr const char* kMissing = "ERROR";
 
@@ -77,17 +85,19 @@ inline constexpr const char* kMissing = "ERROR";
 // is no name.
 [[nodiscard]] std::vector<std::string> EventNames(std::string_view listing);
 
-// The same read from a Keyhive control: Browse of the events node of its
-// current Root (two calls: Root, then Browse).
-[[nodiscard]] std::vector<std::string> ListEventNames(IDispatch* keyhive);
-
+// The event store as a Keyhive control answers it, under the control's
+// current Root (read first, one call). A call that fails throws com::ComError
+// with the control's code ("The Keyhive control failed " and what it was
+// doing); the members and the add/edit dialog ask the store only here.
+void CheckCall(const keyhive::KeyhiveWrapper& keyhive, const char* what);
+// The listing's event names (Browse of the events node).
+[[nodiscard]] std::vector<std::string> ListEventNames(keyhive::KeyhiveWrapper& keyhive);
 // Exists of the event node (the control compares without regard to case).
-[[nodiscard]] bool EventExists(IDispatch* keyhive, std::string_view name);
-
+[[nodiscard]] bool EventExists(keyhive::KeyhiveWrapper& keyhive, std::string_view name);
 // Whether a listed event other than exceptName (exact) has this caption
-// (exact), read from a Keyhive control (the events node of its current
-// Root; every listed event's caption is read).
-[[nodiscard]] bool CaptionInUse(IDispatch* keyhive, std::string_view caption, std::string_view exceptName);
+// (exact); every other listed event's caption is read.
+[[nodiscard]] bool CaptionInUse(keyhive::KeyhiveWrapper& keyhive, std::string_view caption,
+                                std::string_view exceptName);
 
 // The selection.
 void SelectEvent(IDispatch* tagManager, std::string_view prefix);
@@ -119,32 +129,20 @@ class SelectedEvent {
 void ReleaseTagManager(IDispatch* tagManager);
 
 std::string ReadCaption();
-void WriteCaption(std::string_view value);
 std::string ReadCommand();
-void WriteCommand(std::string_view value);
 LONG ReadFrequency();
-void WriteFrequency(LONG value);
 bool ReadReadOnly();
-void WriteReadOnly(bool value);
 bool ReadPeriodConfigOnly();
-void WritePeriodConfigOnly(bool value);
 // The short date text of the date tags; empty when any reads "ERROR".
 std::string ReadDate();
-// Writes "Year", "Month" and "Day" of a short date text; nothing is
-// written when the text is no date.
-void WriteDate(std::string_view date);
 std::string ReadTime();
-void WriteTime(std::string_view value);
 LONG ReadOrder();
 void WriteOrder(LONG value);
 bool ReadEnabled();
 void WriteEnabled(bool value);
 LONG ReadPeriod();
-void WritePeriod(LONG value);
 LONG ReadDayOfWeek();
-void WriteDayOfWeek(LONG value);
 LONG ReadDayOfMonth();
-void WriteDayOfMonth(LONG value);
 
 // The same reads by tag name, for callers that take the tag from the
 // schedule description.

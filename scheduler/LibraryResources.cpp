@@ -1,5 +1,6 @@
 #include "scheduler/LibraryResources.h"
 
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -15,70 +16,77 @@ struct Entry {
 
 // Sorted by id.
 constexpr Entry kStrings[] = {
-    {65248, "Day of month:"},
-    {65264, "Every two seconds"},
-    {65265, "Every"},
-    {65266, "Every day"},
-    {65267, "Every"},
-    {65268, "at"},
-    {65269, "second past the minute"},
-    {65270, "minute past the hour"},
-    {65271, "Add Event"},
-    {65272, "Edit Event"},
-    {65273, "Two events with same name is not allowed"},
-    {65274, "Date:"},
-    {65275, "Time:"},
-    {65276, "Period:"},
-    {65277, "Seconds:"},
-    {65278, "Minutes:"},
-    {65279, "Day of week:"},
-    {65280, "Every N 100 ms"},
-    {65281, "Every Nth second"},
-    {65282, "Every Nth minute"},
-    {65283, "Every Nth hour"},
-    {65284, "Every day"},
-    {65285, "Every week"},
-    {65286, "Every month"},
-    {65287, "milli second"},
-    {65288, "second"},
-    {65289, "minute"},
-    {65290, "hour"},
-    {65291, "st"},
-    {65292, "nd"},
-    {65293, "rd"},
-    {65294, "th"},
-    {65295, "Every second"},
-    {65296, "Tuesday"},
-    {65297, "Wednesday"},
-    {65298, "Thursday"},
-    {65299, "Friday"},
-    {65300, "Saturday"},
-    {65301, "Sunday"},
-    {65302, "No .ini file is defined"},
-    {65303, "Event is ReadOnly"},
-    {65304, "Event is PeriodConfigurableOnly"},
-    {65305, "Event does not exist"},
-    {65306, "Event already exist"},
-    {65307, "Caption already exist"},
-    {65308, "Really delete "},
-    {65309, "\".\" in EventName is not allowed"},
-    {65310, "\".\" in Caption is not allowed"},
-    {65311, "Once"},
-    {65312, "'%s' is out of range"},
-    {65313, "\"ERROR\" is not allowed as a caption"},
-    {65314, "The event could not be written to the INI file"},
-    {65324, "Versjon %d.%d oppdatering %d bygg %d"},
-    {65325, "Produktversjon %d.%d oppdatering %d"},
-    {65326, "Prosjekt %s"},
-    {65327, "Monday"},
+    {IDS_DAY_OF_MONTH_LABEL, "Day of month:"},
+    {IDS_EVERY_TWO_SECONDS, "Every two seconds"},
+    {IDS_EVERY_SMALL, "Every"},
+    {IDS_EVERY_DAY_AT, "Every day"},
+    {IDS_EVERY_LARGE, "Every"},
+    {IDS_AT, "at"},
+    {IDS_SECOND_PAST_THE_MINUTE, "second past the minute"},
+    {IDS_MINUTE_PAST_THE_HOUR, "minute past the hour"},
+    {IDS_ADD_EVENT, "Add Event"},
+    {IDS_EDIT_EVENT, "Edit Event"},
+    {IDS_SAME_NAME, "Two events with same name is not allowed"},
+    {IDS_DATE_LABEL, "Date:"},
+    {IDS_TIME_LABEL, "Time:"},
+    {IDS_PERIOD_LABEL, "Period:"},
+    {IDS_SECONDS_LABEL, "Seconds:"},
+    {IDS_MINUTES_LABEL, "Minutes:"},
+    {IDS_DAY_OF_WEEK_LABEL, "Day of week:"},
+    {IDS_FREQUENCY_MILLISECOND, "Every N 100 ms"},
+    {IDS_FREQUENCY_SECOND, "Every Nth second"},
+    {IDS_FREQUENCY_MINUTE, "Every Nth minute"},
+    {IDS_FREQUENCY_HOUR, "Every Nth hour"},
+    {IDS_FREQUENCY_DAY, "Every day"},
+    {IDS_FREQUENCY_WEEK, "Every week"},
+    {IDS_FREQUENCY_MONTH, "Every month"},
+    {IDS_UNIT_MILLISECOND, "milli second"},
+    {IDS_UNIT_SECOND, "second"},
+    {IDS_UNIT_MINUTE, "minute"},
+    {IDS_UNIT_HOUR, "hour"},
+    {IDS_SUFFIX_ST, "st"},
+    {IDS_SUFFIX_ND, "nd"},
+    {IDS_SUFFIX_RD, "rd"},
+    {IDS_SUFFIX_TH, "th"},
+    {IDS_EVERY_SECOND, "Every second"},
+    {IDS_TUESDAY, "Tuesday"},
+    {IDS_WEDNESDAY, "Wednesday"},
+    {IDS_THURSDAY, "Thursday"},
+    {IDS_FRIDAY, "Friday"},
+    {IDS_SATURDAY, "Saturday"},
+    {IDS_SUNDAY, "Sunday"},
+    {IDS_NO_INI_FILE, "No .ini file is defined"},
+    {IDS_EVENT_READ_ONLY, "Event is ReadOnly"},
+    {IDS_EVENT_PERIOD_CONFIG_ONLY, "Event is PeriodConfigurableOnly"},
+    {IDS_EVENT_DOES_NOT_EXIST, "Event does not exist"},
+    {IDS_EVENT_ALREADY_EXISTS, "Event already exist"},
+    {IDS_CAPTION_ALREADY_EXISTS, "Caption already exist"},
+    {IDS_REALLY_DELETE, "Really delete "},
+    {IDS_DOT_IN_EVENT_NAME, "\".\" in EventName is not allowed"},
+    {IDS_DOT_IN_CAPTION, "\".\" in Caption is not allowed"},
+    {IDS_FREQUENCY_ONCE, "Once"},
+    {IDS_OUT_OF_RANGE, "'%s' is out of range"},
+    {IDS_ERROR_CAPTION, "\"ERROR\" is not allowed as a caption"},
+    {IDS_NOT_WRITTEN, "The event could not be written to the INI file"},
+    {IDS_ABOUT_VERSION, "Versjon %d.%d oppdatering %d bygg %d"},
+    {IDS_ABOUT_PRODUCT_VERSION, "Produktversjon %d.%d oppdatering %d"},
+    {IDS_ABOUT_PROJECT, "Prosjekt %s"},
+    {IDS_MONDAY, "Monday"},
     // The run-time library's messages.
-    {65519, "Invalid variant type conversion"},
-    {65520, "'%s' is not a valid integer value"},
-    {65521, "'%s' is not a valid date"},
-    {65522, "'%s' is not a valid time"},
-    {65523, "Invalid argument to time encode"},
-    {65524, "Invalid argument to date encode"},
+    {static_cast<UINT>(rtl::MessageId::invalidVariantConversion), "Invalid variant type conversion"},
+    {static_cast<UINT>(rtl::MessageId::invalidInteger), "'%s' is not a valid integer value"},
+    {static_cast<UINT>(rtl::MessageId::invalidDate), "'%s' is not a valid date"},
+    {static_cast<UINT>(rtl::MessageId::invalidTime), "'%s' is not a valid time"},
+    {static_cast<UINT>(rtl::MessageId::timeEncode), "Invalid argument to time encode"},
+    {static_cast<UINT>(rtl::MessageId::dateEncode), "Invalid argument to date encode"},
 };
+
+constexpr bool sortedById() {
+  for (std::size_t i = 1; i < std::size(kStrings); ++i)
+    if (kStrings[i - 1].id >= kStrings[i].id) return false;
+  return true;
+}
+static_assert(sortedById(), "kStrings is sorted by id, each id once");
 
 // A clock face with its hands at ten past two, on the button face.
 const char* const kToolboxBitmap[] = {
@@ -114,7 +122,7 @@ const char* LoadString(UINT id) {
   return nullptr;
 }
 
-std::string LoadText(UINT id) {
+std::string LoadText(StringId id) {
   const char* text = LoadString(id);
   return text ? text : "";
 }

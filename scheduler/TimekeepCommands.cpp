@@ -16,7 +16,9 @@
 #include "platform/ui/desktop.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/scoped_flag.h"
 #include "scheduler/AddEditDlg.h"
+#include "scheduler/FormNames.h"
 #include "scheduler/KHVAccess.h"
 #include "scheduler/LibraryResources.h"
 #include "scheduler/TimekeepImpl.h"
@@ -24,10 +26,6 @@
 namespace res = timekeep_resources;
 
 namespace {
-
-constexpr UINT kAddEventCaption = 65271;   // "Add Event"
-constexpr UINT kEditEventCaption = 65272;  // "Edit Event"
-constexpr UINT kReallyDelete = 65308;      // "Really delete "
 
 // The dialog's top at the pointer, its left Offset pixels left of it and
 // never beyond the screen's left edge.
@@ -56,10 +54,11 @@ void showFailure(const control::ActiveForm* form, const std::exception& error) {
 }  // namespace
 
 std::optional<std::pair<bool, std::string>> TTimekeep2X::ShowEventDialog(std::unique_ptr<TfrmAddEdit> Dialog,
-                                                                         UINT CaptionId, int Order, int Offset) {
+                                                                         res::StringId CaptionId, int Order,
+                                                                         int Offset) {
   Dialog->FillCommandList(FCommands);
   Dialog->setWindowTitle(QString::fromUtf8(res::LoadText(CaptionId).c_str()));
-  Dialog->setActiveControl(Dialog->component("btnCancel"));
+  Dialog->setActiveControl(Dialog->component(add_edit_names::kCancel));
   Dialog->FOrder = Order;
   Dialog->OnCancel = [this] { DisableSelectionButtons(); };
   placeAtPointer(*Dialog, Offset);
@@ -91,12 +90,12 @@ void TTimekeep2X::AddEventDialog(int Offset) {
   const int rows = EventsList().rowCount();
   auto dialog = newDialog(*this);
   dialog->ResetPickersToNow();
-  const auto outcome = ShowEventDialog(std::move(dialog), kAddEventCaption, rows, Offset);
+  const auto outcome = ShowEventDialog(std::move(dialog), res::IDS_ADD_EVENT, rows, Offset);
 
   if (!outcome || !outcome->first) return;
   const std::string name = outcome->second;
   FireAddedEvent(name);
-  RefreshEvents(ReloadMode::AddEvent, name);
+  RefreshEvents(ReloadMode::Event, name);
 }
 
 void TTimekeep2X::EditEventDialog(int Offset) {
@@ -109,29 +108,21 @@ void TTimekeep2X::EditEventDialog(int Offset) {
   // The answer of the last dialog that answered.
   bool accepted = false;
   if (row < list.rowCount()) {
-    const std::string caption = list.itemText(row, 0);
-    for (const std::string& name : StoredEventNames()) {
-      const auto selected = SelectEventNode(name);
-      if (KHVAccess::ReadCaption() != caption || KHVAccess::ReadOrder() != row) continue;
+    (void)ForEachEventOfRow(list.itemText(row, 0), row, [&](const std::string& name) {
       edited = name;
       auto dialog = newDialog(*this);
       // Stored data that does not convert ends the command here: the dialog
       // goes unseen and the message is shown as for any failed command.
       dialog->LoadEvent(name);
-      if (const auto outcome = ShowEventDialog(std::move(dialog), kEditEventCaption, row, Offset))
+      if (const auto outcome = ShowEventDialog(std::move(dialog), res::IDS_EDIT_EVENT, row, Offset))
         accepted = outcome->first;
-    }
+    });
   }
 
   if (accepted) {
     FireChangeEvent(edited);
-    struct BusyScope {
-      bool& busy;
-      explicit BusyScope(bool& flag) : busy(flag) { busy = true; }
-      ~BusyScope() { busy = false; }
-    } busy(FBusy);
-    RemoveEventRec(edited);
-    RefreshEvents(ReloadMode::EditEvent, edited);
+    const ui::ScopedFlag busy(FBusy);
+    RefreshEvents(ReloadMode::Event, edited);
   }
 
   ui::ListView& rows = EventsList();
@@ -154,30 +145,26 @@ void TTimekeep2X::btnDeleteClick() {
   const std::string eventsNode = EventsNodePath();
   bool deleted = false;
   std::string removed;
-  for (const std::string& name : StoredEventNames()) {
-    const auto selected = SelectEventNode(name);
-    const bool readOnly = KHVAccess::ReadReadOnly();
-    const bool periodConfigOnly = KHVAccess::ReadPeriodConfigOnly();
-    if (KHVAccess::ReadCaption() != caption || KHVAccess::ReadOrder() != row || caption != FSelectedCaption)
-      continue;
-    if (readOnly) {
+  // Only the row selected last.
+  if (caption != FSelectedCaption) return;
+  (void)ForEachEventOfRow(caption, row, [&](const std::string& name) {
+    if (KHVAccess::ReadReadOnly()) {
       RaiseError(errReadOnly, name);
-    } else if (periodConfigOnly) {
+    } else if (KHVAccess::ReadPeriodConfigOnly()) {
       RaiseError(errPeriodConfigOnly, name);
     } else {
       const control::ActiveForm& form = requireForm();
       const int answer =
-          ui::MessageBox(form.hwnd(), res::LoadText(kReallyDelete) + caption, "Confirm", MB_YESNO | MB_ICONQUESTION);
-      if (answer != IDYES) continue;
+          ui::MessageBox(form.hwnd(), res::LoadText(res::IDS_REALLY_DELETE) + caption, "Confirm", MB_YESNO | MB_ICONQUESTION);
+      if (answer != IDYES) return;
       deleted = Keyhive.DeleteNode(eventsNode + "." + name);
       checkKeyhive("deleting an event");
       removed = name;
     }
-  }
+  });
   if (!deleted) return;
   FireDeletedEvent(removed);
-  RemoveEventRec(removed);
-  RefreshEvents(ReloadMode::Delete, removed);
+  RefreshEvents(ReloadMode::Event, removed);
   SaveListOrder();
 }
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <limits>
+#include <string>
+#include <unordered_set>
 
 #include "platform/rtl/clock.h"
 #include "platform/rtl/date_time.h"
@@ -105,9 +108,7 @@ void TTimekeep2X::RefreshEvents(ReloadMode Mode, const std::string& EventName) {
   EventsList().deleteAllRows();
   if (Mode == ReloadMode::Init) {
     DiscardAllRecords();
-  } else if (Mode == ReloadMode::EditEvent) {
-    RemoveEventRec(EventName);
-  } else if (Mode == ReloadMode::AddEvent) {
+  } else {
     // An event added again after its section vanished outside the control
     // still has its old record: one record per event.
     RemoveEventRec(EventName);
@@ -226,56 +227,45 @@ std::size_t TTimekeep2X::NextUnvisited(std::size_t From, std::uint64_t EventRec:
 
 namespace {
 
-// The names raised by one walk.
+// The names raised by one walk, looked up by hash: a walk that raises every
+// event costs the same per event at any size.
 class RaisedNames {
  public:
-  [[nodiscard]] bool contains(const std::string& name) const {
-    return std::find(names_.begin(), names_.end(), name) != names_.end();
-  }
-  void add(const std::string& name) { names_.push_back(name); }
+  [[nodiscard]] bool contains(const std::string& name) const { return !names_.empty() && names_.count(name) != 0; }
+  void add(const std::string& name) { names_.insert(name); }
 
  private:
-  std::vector<std::string> names_;
+  std::unordered_set<std::string> names_;
 };
 
 }  // namespace
 
-void TTimekeep2X::EventTimerTimer() {
-  if (FBusy || !FEventRecs || FEventWalking) return;
+void TTimekeep2X::WalkRecords(bool& Walking, std::uint64_t& LastSerial, std::uint64_t EventRec::*Visit,
+                              const std::function<bool(EventRec&)>& IsDue,
+                              const std::function<void(EventRec&, bool)>& AfterRaising) {
+  if (FBusy || !FEventRecs || Walking) return;
   const com::ComPtr<TTimekeep2X> keepAlive(this);
-  const ui::ScopedFlag walking(FEventWalking);
+  const ui::ScopedFlag walking(Walking);
   const WalkScope scope(*this);
-  const std::uint64_t serial = ++FEventWalkSerial;
+  const std::uint64_t serial = ++LastSerial;
   RaisedNames raised;
   try {
-    DATE now = rtl::now();
     std::size_t at = 0;
-    while (FEventRecs && (at = NextUnvisited(at, &EventRec::EventWalk, serial)) < FEventRecs->size()) {
+    while (FEventRecs && (at = NextUnvisited(at, Visit, serial)) < FEventRecs->size()) {
       EventRec* record = (*FEventRecs)[at].get();
-      record->EventWalk = serial;
-      if (record->Frequency == fqMilliSec || now < record->NextTime) {
+      record->*Visit = serial;
+      // Raised in this walk already: next tick.
+      if ((record->Enabled && raised.contains(record->Name)) || !IsDue(*record)) {
         ++at;
         continue;
       }
-      if (record->Enabled && raised.contains(record->Name)) {
-        ++at;  // raised in this walk already: next tick
-        continue;
-      }
-      const DATE previous = record->NextTime;
       if (record->Enabled) {
         raised.add(record->Name);
         const std::string name = record->Name;
         const std::string command = record->Command;
         FireScheduledEvent(name, command);
-        now = rtl::now();  // the handler may have taken its time
       }
-      if (!IsRecordDiscarded(record)) {
-        try {
-          record->NextTime = NextDueTime(record->Frequency, record->Period, previous);
-        } catch (const rtl::Error&) {
-          record->NextTime = kNever;
-        }
-      }
+      AfterRaising(*record, !IsRecordDiscarded(record));
       // Unchanged list: on with the next position; else look again from the
       // top for what is left to visit.
       at = FEventRecs && at < FEventRecs->size() && (*FEventRecs)[at].get() == record ? at + 1 : 0;
@@ -285,37 +275,40 @@ void TTimekeep2X::EventTimerTimer() {
   }
 }
 
+void TTimekeep2X::EventTimerTimer() {
+  DATE now = rtl::now();
+  DATE previous = 0;
+  bool raising = false;
+  WalkRecords(
+      FEventWalking, FEventWalkSerial, &EventRec::EventWalk,
+      [&](EventRec& record) {
+        if (record.Frequency == fqMilliSec || now < record.NextTime) return false;
+        previous = record.NextTime;
+        raising = record.Enabled;
+        return true;
+      },
+      [&](EventRec& record, bool listed) {
+        if (raising) now = rtl::now();  // the handler may have taken its time
+        if (!listed) return;
+        try {
+          record.NextTime = NextDueTime(record.Frequency, record.Period, previous);
+        } catch (const rtl::Error&) {
+          record.NextTime = kNever;
+        }
+      });
+}
+
 void TTimekeep2X::MsTimerTimer() {
-  if (FBusy || !FEventRecs || FMsWalking) return;
-  const com::ComPtr<TTimekeep2X> keepAlive(this);
-  const ui::ScopedFlag walking(FMsWalking);
-  const WalkScope scope(*this);
-  const std::uint64_t serial = ++FMsWalkSerial;
-  RaisedNames raised;
-  try {
-    std::size_t at = 0;
-    while (FEventRecs && (at = NextUnvisited(at, &EventRec::MsWalk, serial)) < FEventRecs->size()) {
-      EventRec* record = (*FEventRecs)[at].get();
-      record->MsWalk = serial;
-      if (record->Frequency != fqMilliSec || !record->Enabled || raised.contains(record->Name)) {
-        ++at;
-        continue;
-      }
-      record->MsCount += 1.0f;
-      if (static_cast<float>(record->Period) > record->MsCount) {
-        ++at;
-        continue;
-      }
-      raised.add(record->Name);
-      const std::string name = record->Name;
-      const std::string command = record->Command;
-      FireScheduledEvent(name, command);
-      if (!IsRecordDiscarded(record)) record->MsCount = 0.0f;
-      at = FEventRecs && at < FEventRecs->size() && (*FEventRecs)[at].get() == record ? at + 1 : 0;
-    }
-  } catch (const std::exception&) {
-    // A tick reports nothing; the next one walks again.
-  }
+  WalkRecords(
+      FMsWalking, FMsWalkSerial, &EventRec::MsWalk,
+      [](EventRec& record) {
+        if (record.Frequency != fqMilliSec || !record.Enabled) return false;
+        record.MsCount += 1.0f;
+        return static_cast<float>(record.Period) <= record.MsCount;
+      },
+      [](EventRec& record, bool listed) {
+        if (listed) record.MsCount = 0.0f;
+      });
 }
 
 // --- Due times.
@@ -330,7 +323,8 @@ DATE TTimekeep2X::FirstDueTime(LONG Frequency, LONG DayOfWeek, LONG DayOfMonth, 
   if (!schedule) return now;
   if (schedule->holds(Meaning::Date)) {
     const DATE moment = rtl::combineDateAndTime(rtl::textToDate(Date), rtl::textToTime(Time));
-    return now > moment ? rtl::addMonths(moment, 1000) : moment;
+    // A moment passed already is put off by the schedule's step: never.
+    return now > moment ? rtl::addMonths(moment, schedule->step) : moment;
   }
   if (schedule->holds(Meaning::SecondOfMinute)) {
     const std::int64_t s = rtl::textToInteger(Time);

@@ -2,7 +2,7 @@
 // it, read those flags back, rename its caption, count the events and find
 // one by its stored order. They start and refuse as the other event members
 // do (TimekeepMembers.cpp).
-#include <cstring>
+#include <stdexcept>
 #include <optional>
 #include <string>
 
@@ -12,77 +12,77 @@
 
 namespace {
 
-VARIANT_BOOL automationBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
+const char* tagOf(TTimekeep2X::EventFlag flag) {
+  switch (flag) {
+    case TTimekeep2X::EventFlag::Enabled: return KHVAccess::kEnabled;
+    case TTimekeep2X::EventFlag::ReadOnly: return KHVAccess::kReadOnly;
+    case TTimekeep2X::EventFlag::PeriodConfigOnly: return KHVAccess::kPeriodConfigOnly;
+  }
+  throw std::logic_error("An event flag without a tag.");
+}
 
-bool readFlag(const char* tag) {
-  if (std::strcmp(tag, KHVAccess::kEnabled) == 0) return KHVAccess::ReadEnabled();
-  if (std::strcmp(tag, KHVAccess::kReadOnly) == 0) return KHVAccess::ReadReadOnly();
-  return KHVAccess::ReadPeriodConfigOnly();
+bool readFlag(TTimekeep2X::EventFlag flag) {
+  switch (flag) {
+    case TTimekeep2X::EventFlag::Enabled: return KHVAccess::ReadEnabled();
+    case TTimekeep2X::EventFlag::ReadOnly: return KHVAccess::ReadReadOnly();
+    case TTimekeep2X::EventFlag::PeriodConfigOnly: return KHVAccess::ReadPeriodConfigOnly();
+  }
+  throw std::logic_error("An event flag without a tag.");
 }
 
 }  // namespace
 
-HRESULT TTimekeep2X::SetEventFlag(const char* Tag, BSTR EventName, VARIANT_BOOL Value, VARIANT_BOOL* Result) {
-  if (!Result) return E_POINTER;
-  *Result = VARIANT_FALSE;
-  return guarded([&] {
-    const std::string name = com::bstrToUtf8(EventName);
-    if (IniFileMissing()) return;
-    const std::optional<std::string> stored = ExistingEvent(name);
-    if (!stored) return;
-    const bool value = Value != 0;
-    const auto selected = SelectEventNode(*stored);
-    CheckedTagWriter write(Keyhive, selected.node());
-    if (!write.boolean(Tag, value)) return;
-    if (std::strcmp(Tag, KHVAccess::kEnabled) == 0) {
-      // Raised before the reload: a handler still sees the old row.
-      FireChangeEvent(name);
+HRESULT TTimekeep2X::SetEventFlag(EventFlag Flag, BSTR EventName, VARIANT_BOOL Value, VARIANT_BOOL* Result) {
+  return Answer(Result, VARIANT_FALSE, [&] {
+    OnExistingEvent(EventName, [&](const std::string& name, const std::string& stored, const std::string& node) {
+      const bool value = Value != 0;
+      CheckedTagWriter write(Keyhive, node);
+      if (!write.boolean(tagOf(Flag), value)) return;
+      if (Flag == EventFlag::Enabled) {
+        // Raised before the reload: a handler still sees the old row.
+        FireChangeEvent(name);
+        *Result = VARIANT_TRUE;
+        RefreshEvents(ReloadMode::Event, stored);
+        return;
+      }
       *Result = VARIANT_TRUE;
-      RefreshEvents(ReloadMode::EditEvent, *stored);
-      return;
-    }
-    *Result = VARIANT_TRUE;
-    const bool readOnly = std::strcmp(Tag, KHVAccess::kReadOnly) == 0;
-    PatchRecords(*stored, [&](EventRec& record) { (readOnly ? record.ReadOnly : record.PeriodConfigOnly) = value; });
-    FireChangeEvent(name);
+      const bool readOnly = Flag == EventFlag::ReadOnly;
+      PatchRecords(stored, [&](EventRec& record) { (readOnly ? record.ReadOnly : record.PeriodConfigOnly) = value; });
+      FireChangeEvent(name);
+    });
   });
 }
 
-HRESULT TTimekeep2X::GetEventFlag(const char* Tag, BSTR EventName, VARIANT_BOOL* Value) {
-  if (!Value) return E_POINTER;
-  *Value = VARIANT_FALSE;
-  return guarded([&] {
-    const std::string name = com::bstrToUtf8(EventName);
-    if (IniFileMissing()) return;
-    const std::optional<std::string> stored = ExistingEvent(name);
-    if (!stored) return;
-    const auto selected = SelectEventNode(*stored);
-    *Value = automationBool(readFlag(Tag));
+HRESULT TTimekeep2X::GetEventFlag(EventFlag Flag, BSTR EventName, VARIANT_BOOL* Value) {
+  return Answer(Value, VARIANT_FALSE, [&] {
+    OnExistingEvent(EventName, [&](const std::string&, const std::string&, const std::string&) {
+      *Value = automationBool(readFlag(Flag));
+    });
   });
 }
 
 HRESULT TTimekeep2X::SetEnable(BSTR EventName, VARIANT_BOOL Enable, VARIANT_BOOL* Result) {
-  return SetEventFlag(KHVAccess::kEnabled, EventName, Enable, Result);
+  return SetEventFlag(EventFlag::Enabled, EventName, Enable, Result);
 }
 
 HRESULT TTimekeep2X::SetReadOnly(BSTR EventName, VARIANT_BOOL Value, VARIANT_BOOL* Result) {
-  return SetEventFlag(KHVAccess::kReadOnly, EventName, Value, Result);
+  return SetEventFlag(EventFlag::ReadOnly, EventName, Value, Result);
 }
 
 HRESULT TTimekeep2X::SetPeriodConfigurableOnly(BSTR EventName, VARIANT_BOOL Value, VARIANT_BOOL* Result) {
-  return SetEventFlag(KHVAccess::kPeriodConfigOnly, EventName, Value, Result);
+  return SetEventFlag(EventFlag::PeriodConfigOnly, EventName, Value, Result);
 }
 
 HRESULT TTimekeep2X::GetReadOnly(BSTR EventName, VARIANT_BOOL* Value) {
-  return GetEventFlag(KHVAccess::kReadOnly, EventName, Value);
+  return GetEventFlag(EventFlag::ReadOnly, EventName, Value);
 }
 
 HRESULT TTimekeep2X::GetPeriodConfigurableOnly(BSTR EventName, VARIANT_BOOL* Value) {
-  return GetEventFlag(KHVAccess::kPeriodConfigOnly, EventName, Value);
+  return GetEventFlag(EventFlag::PeriodConfigOnly, EventName, Value);
 }
 
 HRESULT TTimekeep2X::GetEnable(BSTR EventName, VARIANT_BOOL* Value) {
-  return GetEventFlag(KHVAccess::kEnabled, EventName, Value);
+  return GetEventFlag(EventFlag::Enabled, EventName, Value);
 }
 
 LONG TTimekeep2X::GetNoOfEvents() {
@@ -117,20 +117,18 @@ HRESULT TTimekeep2X::GetEventNo(LONG Index, BSTR* EventName, VARIANT_BOOL* Resul
 }
 
 HRESULT TTimekeep2X::SetCaption(BSTR EventName, BSTR Caption, VARIANT_BOOL* Result) {
-  if (!Result) return E_POINTER;
-  *Result = VARIANT_FALSE;
-  return guarded([&] {
+  return Answer(Result, VARIANT_FALSE, [&] {
     const std::string name = com::bstrToUtf8(EventName);
     const std::string caption = com::bstrToUtf8(Caption);
-    if (IniFileMissing()) return;
-    if (caption.find('.') != std::string::npos) {
-      RaiseError(errDotInCaption, caption);
-      return;
-    }
-    // The text that reads as a missing caption: the next load would delete
-    // the event.
-    if (caption == KHVAccess::kMissing) return;
-    const std::optional<std::string> stored = ExistingEvent(name);
+    const std::optional<std::string> stored = OpenEvent(name, [&] {
+      if (caption.find('.') != std::string::npos) {
+        RaiseError(errDotInCaption, caption);
+        return false;
+      }
+      // The text that reads as a missing caption: the next load would
+      // delete the event.
+      return caption != KHVAccess::kMissing;
+    });
     if (!stored) return;
     if (CaptionInUse(*stored, caption)) {
       RaiseError(errCaptionInUse, caption);
@@ -142,19 +140,14 @@ HRESULT TTimekeep2X::SetCaption(BSTR EventName, BSTR Caption, VARIANT_BOOL* Resu
     *Result = VARIANT_TRUE;
     PatchRecords(*stored, [&](EventRec& record) { record.Caption = caption; });
     FireChangeEvent(name);
-    RefreshEvents(ReloadMode::EditEvent, *stored);
+    RefreshEvents(ReloadMode::Event, *stored);
   });
 }
 
 HRESULT TTimekeep2X::GetCaption(BSTR EventName, BSTR* Caption) {
-  if (!Caption) return E_POINTER;
-  *Caption = nullptr;
-  return guarded([&] {
-    const std::string name = com::bstrToUtf8(EventName);
-    if (IniFileMissing()) return;
-    const std::optional<std::string> stored = ExistingEvent(name);
-    if (!stored) return;
-    const auto selected = SelectEventNode(*stored);
-    *Caption = com::bstrFromUtf8(KHVAccess::ReadCaption());
+  return Answer(Caption, nullptr, [&] {
+    OnExistingEvent(EventName, [&](const std::string&, const std::string&, const std::string&) {
+      *Caption = com::bstrFromUtf8(KHVAccess::ReadCaption());
+    });
   });
 }

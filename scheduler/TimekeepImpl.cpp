@@ -241,10 +241,7 @@ void TTimekeep2X::FireDeletedEvent(const std::string& EventName) {
 
 // --- Members.
 
-void TTimekeep2X::checkKeyhive(const char* what) {
-  const HRESULT hr = Keyhive.lastResult();
-  if (FAILED(hr)) throw com::ComError(hr, std::string("The Keyhive control failed ") + what);
-}
+void TTimekeep2X::checkKeyhive(const char* what) { KHVAccess::CheckCall(Keyhive, what); }
 
 HRESULT TTimekeep2X::AboutBox() {
   return guarded([] { ShowAbout(); });

@@ -27,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -47,6 +48,12 @@ class Control;
 class ListView;
 }
 class TfrmAddEdit;
+namespace timekeep_resources {
+enum StringId : UINT;  // LibraryResources.h
+}
+
+// A truth value as the automation interface gives it.
+[[nodiscard]] inline VARIANT_BOOL automationBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
 
 // The run-time record of one scheduled event.
 struct EventRec {
@@ -174,6 +181,9 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
     errReadOnly = 6,
     errPeriodConfigOnly = 7,
   };
+  // The flags the event members switch and read, each one tag
+  // (TimekeepFlagMembers.cpp).
+  enum class EventFlag { Enabled, ReadOnly, PeriodConfigOnly };
   // Raises OnError with the id's text from the string table
   // (TimekeepMemberSupport.cpp).
   void RaiseError(ErrorId Id, const std::string& EventName);
@@ -224,14 +234,12 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
 
  private:
   // --- The scheduling engine (TimekeepEngine.cpp).
-  // What a reload does with the records besides building a new one for the
-  // event it names (every mode does that).
+  // What a reload does with the records.
   enum class ReloadMode {
-    Init,       // discards all and builds one per event
-    AddEvent,   // discards every one of the name first (a section removed
-                // behind the control's back leaves its record behind)
-    EditEvent,  // discards every one of the name first
-    Delete,     // keeps the others
+    Init,   // discards all and builds one per event
+    Event,  // discards every one of the name it is given (also one left
+            // behind by a section removed behind the control's back) and
+            // builds it anew when the event is listed; keeps the others
   };
   // Rebuilds every list row from the store and the records by Mode. A
   // conversion failure leaves its event without a record while the load
@@ -244,6 +252,13 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   // they are discarded, and while a walk of the same timer runs.
   void EventTimerTimer();
   void MsTimerTimer();
+  // The walk of one timer (its walking flag, its last serial and its visit
+  // stamp in the records). IsDue tells whether a visited record is due (it
+  // may count the tick); a due record that is enabled is raised, and then
+  // AfterRaising gets it with whether it is still listed.
+  void WalkRecords(bool& Walking, std::uint64_t& LastSerial, std::uint64_t EventRec::*Visit,
+                   const std::function<bool(EventRec&)>& IsDue,
+                   const std::function<void(EventRec&, bool)>& AfterRaising);
   // Due times in the automation date form, from the run-time library's
   // clock; FirstDueTime throws the conversion errors of Date and Time.
   [[nodiscard]] static DATE FirstDueTime(LONG Frequency, LONG DayOfWeek, LONG DayOfMonth, const std::string& Date,
@@ -289,7 +304,8 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   // dialog's outcome; nothing when neither OK nor Cancel answered or the
   // dialog was destroyed meanwhile.
   [[nodiscard]] std::optional<std::pair<bool, std::string>> ShowEventDialog(std::unique_ptr<TfrmAddEdit> Dialog,
-                                                                          UINT CaptionId, int Order, int Offset);
+                                                                          timekeep_resources::StringId CaptionId,
+                                                                          int Order, int Offset);
   // Delete after a Yes to "Really delete <caption>"; protected events
   // raise OnError 6 or 7 instead.
   void btnDeleteClick();
@@ -324,6 +340,15 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   // Throws the Keyhive control's failure after a call of it (TimekeepImpl.cpp).
   void checkKeyhive(const char* what);
 
+  // The start of a member with one result: E_POINTER without it, else the
+  // initial result, then Body under the failure rule.
+  template <class T, class Body>
+  HRESULT Answer(T* Result, std::type_identity_t<T> Initial, Body&& body) {
+    if (!Result) return E_POINTER;
+    *Result = Initial;
+    return guarded(std::forward<Body>(body));
+  }
+
   // --- What the event members share (TimekeepMemberSupport.cpp).
   // True, after OnError 0 with an empty name, when no IniFile is set.
   [[nodiscard]] bool IniFileMissing();
@@ -340,6 +365,23 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   [[nodiscard]] std::optional<std::string> ExistingEvent(const std::string& EventName);
   // Selects the event's tags for the tag access while the result lives.
   [[nodiscard]] KHVAccess::SelectedEvent SelectEventNode(const std::string& EventName);
+  // The opening of a member on one event, in this order: the IniFile test
+  // (OnError 0), Checks (false ends the member) and the existence test
+  // (OnError 2 with the caller's text). The listing's spelling of the event;
+  // nothing when the member ends.
+  [[nodiscard]] std::optional<std::string> OpenEvent(const std::string& EventName,
+                                                     const std::function<bool()>& Checks = {});
+  // OpenEvent with the caller's text of EventName, then Body with that text,
+  // the listing's spelling and the event node, the event's tags selected.
+  void OnExistingEvent(BSTR EventName, const std::function<void(const std::string& Name, const std::string& Stored,
+                                                                const std::string& Node)>& Body);
+  // Whether the selected event stands for the row of this caption and index.
+  [[nodiscard]] static bool SelectedEventIsRow(const std::string& Caption, LONG Row);
+  // Runs Visit for every event of the listing (read once, at the start) that
+  // stands for the row of this caption and index, its tags selected. The
+  // number of events listed.
+  std::size_t ForEachEventOfRow(const std::string& Caption, LONG Row,
+                                const std::function<void(const std::string& Name)>& Visit);
   // Sets a flag of every record of this name (exact).
   void PatchRecords(const std::string& EventName, const std::function<void(EventRec&)>& patch);
 
@@ -350,8 +392,8 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
                                              const std::string& TimeText);
   // Whether an event other than EventName (exact) has this caption (exact).
   [[nodiscard]] bool CaptionInUse(const std::string& EventName, const std::string& Caption);
-  HRESULT SetEventFlag(const char* Tag, BSTR EventName, VARIANT_BOOL Value, VARIANT_BOOL* Result);
-  HRESULT GetEventFlag(const char* Tag, BSTR EventName, VARIANT_BOOL* Value);
+  HRESULT SetEventFlag(EventFlag Flag, BSTR EventName, VARIANT_BOOL Value, VARIANT_BOOL* Result);
+  HRESULT GetEventFlag(EventFlag Flag, BSTR EventName, VARIANT_BOOL* Value);
 
   // --- Layout helpers (TimekeepLayout.cpp).
   // The list's width: the form's less 85 with the side buttons, else the

@@ -44,7 +44,7 @@ void TTimekeep2X::SaveListOrder() {
       const KHVAccess::SelectedEvent selected(Keyhive.control(), node);
       if (Keyhive.GetString(node + "." + KHVAccess::kOrder, KHVAccess::kMissing) != rtl::integerToText(row))
         KHVAccess::WriteOrder(row);
-      if (Keyhive.GetString(node + "." + KHVAccess::kEnabled, KHVAccess::kMissing) != (checked ? "TRUE" : "FALSE"))
+      if (Keyhive.GetString(node + "." + KHVAccess::kEnabled, KHVAccess::kMissing) != KHVAccess::StoredBoolean(checked))
         KHVAccess::WriteEnabled(checked);
     }
   }

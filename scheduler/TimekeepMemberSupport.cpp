@@ -6,38 +6,44 @@
 #include <optional>
 #include <string>
 
+#include "platform/com/bstr.h"
+#include "platform/profile/ascii_case.h"
 #include "scheduler/KHVAccess.h"
 #include "scheduler/LibraryResources.h"
 #include "scheduler/TimekeepImpl.h"
 
 namespace {
 
-// The OnError ids and the string ids of their descriptions.
-constexpr UINT kErrorTexts[] = {
-    timekeep_resources::IDS_NO_INI_FILE,             // 0
-    timekeep_resources::IDS_EVENT_ALREADY_EXISTS,    // 1
-    timekeep_resources::IDS_EVENT_DOES_NOT_EXIST,    // 2
-    timekeep_resources::IDS_CAPTION_ALREADY_EXISTS,  // 3
-    65309,                                           // 4: "." in EventName
-    65310,                                           // 5: "." in Caption
-    timekeep_resources::IDS_EVENT_READ_ONLY,         // 6
-    timekeep_resources::IDS_EVENT_PERIOD_CONFIG_ONLY,  // 7
+using namespace timekeep_resources;
+
+// The OnError ids and the string ids of their descriptions, by OnError id.
+struct ErrorText {
+  TTimekeep2X::ErrorId id;
+  StringId text;
+};
+constexpr ErrorText kErrorTexts[] = {
+    {TTimekeep2X::errNoIniFile, IDS_NO_INI_FILE},
+    {TTimekeep2X::errEventExists, IDS_EVENT_ALREADY_EXISTS},
+    {TTimekeep2X::errNoSuchEvent, IDS_EVENT_DOES_NOT_EXIST},
+    {TTimekeep2X::errCaptionInUse, IDS_CAPTION_ALREADY_EXISTS},
+    {TTimekeep2X::errDotInName, IDS_DOT_IN_EVENT_NAME},
+    {TTimekeep2X::errDotInCaption, IDS_DOT_IN_CAPTION},
+    {TTimekeep2X::errReadOnly, IDS_EVENT_READ_ONLY},
+    {TTimekeep2X::errPeriodConfigOnly, IDS_EVENT_PERIOD_CONFIG_ONLY},
 };
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-  return true;
+constexpr bool byErrorId() {
+  for (std::size_t i = 0; i < std::size(kErrorTexts); ++i)
+    if (kErrorTexts[i].id != static_cast<LONG>(i)) return false;
+  return std::size(kErrorTexts) == TTimekeep2X::errPeriodConfigOnly + 1;
 }
+static_assert(byErrorId(), "kErrorTexts holds every OnError id, indexed by it");
 
 }  // namespace
 
 void TTimekeep2X::RaiseError(ErrorId Id, const std::string& EventName) {
   const bool known = Id >= 0 && Id < static_cast<LONG>(std::size(kErrorTexts));
-  FireError(Id, EventName, known ? timekeep_resources::LoadText(kErrorTexts[Id]) : std::string());
+  FireError(Id, EventName, known ? LoadText(kErrorTexts[Id].text) : std::string());
 }
 
 bool TTimekeep2X::IniFileMissing() {
@@ -48,21 +54,13 @@ bool TTimekeep2X::IniFileMissing() {
 
 std::string TTimekeep2X::EventsNodePath() { return KHVAccess::EventsNode(GetRoot()); }
 
-std::vector<std::string> TTimekeep2X::StoredEventNames() {
-  const std::string listing = Keyhive.Browse(EventsNodePath());
-  checkKeyhive("reading the events");
-  return KHVAccess::EventNames(listing);
-}
+std::vector<std::string> TTimekeep2X::StoredEventNames() { return KHVAccess::ListEventNames(Keyhive); }
 
-bool TTimekeep2X::EventNodeExists(const std::string& EventName) {
-  const bool exists = Keyhive.Exists(EventsNodePath() + "." + EventName);
-  checkKeyhive("testing an event");
-  return exists;
-}
+bool TTimekeep2X::EventNodeExists(const std::string& EventName) { return KHVAccess::EventExists(Keyhive, EventName); }
 
 std::string TTimekeep2X::StoredSpelling(const std::string& EventName) {
   for (const std::string& name : StoredEventNames())
-    if (sameIgnoringCase(name, EventName)) return name;
+    if (profile::equalsIgnoreAsciiCase(name, EventName)) return name;
   return EventName;
 }
 
@@ -74,6 +72,36 @@ std::optional<std::string> TTimekeep2X::ExistingEvent(const std::string& EventNa
 
 KHVAccess::SelectedEvent TTimekeep2X::SelectEventNode(const std::string& EventName) {
   return KHVAccess::SelectedEvent(Keyhive.control(), EventsNodePath() + "." + EventName);
+}
+
+std::optional<std::string> TTimekeep2X::OpenEvent(const std::string& EventName, const std::function<bool()>& Checks) {
+  if (IniFileMissing()) return std::nullopt;
+  if (Checks && !Checks()) return std::nullopt;
+  return ExistingEvent(EventName);
+}
+
+void TTimekeep2X::OnExistingEvent(
+    BSTR EventName,
+    const std::function<void(const std::string& Name, const std::string& Stored, const std::string& Node)>& Body) {
+  const std::string name = com::bstrToUtf8(EventName);
+  const std::optional<std::string> stored = OpenEvent(name);
+  if (!stored) return;
+  const auto selected = SelectEventNode(*stored);
+  Body(name, *stored, selected.node());
+}
+
+bool TTimekeep2X::SelectedEventIsRow(const std::string& Caption, LONG Row) {
+  return KHVAccess::ReadCaption() == Caption && KHVAccess::ReadOrder() == Row;
+}
+
+std::size_t TTimekeep2X::ForEachEventOfRow(const std::string& Caption, LONG Row,
+                                           const std::function<void(const std::string& Name)>& Visit) {
+  const std::vector<std::string> names = StoredEventNames();
+  for (const std::string& name : names) {
+    const auto selected = SelectEventNode(name);
+    if (SelectedEventIsRow(Caption, Row)) Visit(name);
+  }
+  return names.size();
 }
 
 void TTimekeep2X::PatchRecords(const std::string& EventName, const std::function<void(EventRec&)>& patch) {

@@ -23,8 +23,6 @@ using namespace timekeep2;
 
 namespace {
 
-VARIANT_BOOL automationBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
-
 bool isTimeOfDay(const std::string& text) { return rtl::tryTextToTime(text).has_value(); }
 
 }  // namespace
@@ -51,19 +49,11 @@ bool TTimekeep2X::ValidateSchedule(LONG Frequency, LONG Period, const std::strin
 
 bool TTimekeep2X::CaptionInUse(const std::string& EventName, const std::string& Caption) {
   if (IniFileMissing()) return false;
-  bool inUse = false;
-  for (const std::string& name : StoredEventNames()) {
-    if (name == EventName) continue;
-    const auto selected = SelectEventNode(name);
-    if (KHVAccess::ReadCaption() == Caption) inUse = true;
-  }
-  return inUse;
+  return KHVAccess::CaptionInUse(Keyhive, Caption, EventName);
 }
 
 HRESULT TTimekeep2X::IsScheduledEvent(BSTR EventName, VARIANT_BOOL* Result) {
-  if (!Result) return E_POINTER;
-  *Result = VARIANT_FALSE;
-  return guarded([&] {
+  return Answer(Result, VARIANT_FALSE, [&] {
     if (IniFileMissing()) return;
     *Result = automationBool(EventNodeExists(com::bstrToUtf8(EventName)));
   });
@@ -71,9 +61,7 @@ HRESULT TTimekeep2X::IsScheduledEvent(BSTR EventName, VARIANT_BOOL* Result) {
 
 HRESULT TTimekeep2X::SetScheduledEvent(BSTR EventName, BSTR Command, FrequencyEnum Frequency, VARIANT Date,
                                        VARIANT Time, LONG Period, VARIANT_BOOL Enabled, VARIANT_BOOL* Result) {
-  if (!Result) return E_POINTER;
-  *Result = VARIANT_FALSE;
-  return guarded([&] {
+  return Answer(Result, VARIANT_FALSE, [&] {
     const std::string name = com::bstrToUtf8(EventName);
     if (IniFileMissing()) return;
     const std::string iniFile = GetIniFile();
@@ -124,7 +112,7 @@ HRESULT TTimekeep2X::SetScheduledEvent(BSTR EventName, BSTR Command, FrequencyEn
     }
     *Result = VARIANT_TRUE;
     FireAddedEvent(name);
-    RefreshEvents(ReloadMode::AddEvent, name);
+    RefreshEvents(ReloadMode::Event, name);
   });
 }
 
@@ -139,72 +127,57 @@ HRESULT TTimekeep2X::GetScheduledEvent(BSTR EventName, BSTR* Command, FrequencyE
   *Enabled = VARIANT_FALSE;
   *Result = VARIANT_FALSE;
   return guarded([&] {
-    const std::string name = com::bstrToUtf8(EventName);
-    if (IniFileMissing()) return;
-    const std::optional<std::string> stored = ExistingEvent(name);
-    if (!stored) return;
-    const auto selected = SelectEventNode(*stored);
-    requireForm().setCaption(KHVAccess::ReadCaption());
-    const std::string command = KHVAccess::ReadCommand();
-    const LONG frequency = KHVAccess::ReadFrequency();
-    const std::string date = KHVAccess::ReadDate();
-    const std::string time = KHVAccess::ReadTime();
-    const LONG period = KHVAccess::ReadPeriod();
-    const bool enabled = KHVAccess::ReadEnabled();
-    *Command = com::bstrFromUtf8(command);
-    *Frequency = static_cast<FrequencyEnum>(frequency);
-    *Date = com::Variant::fromString(date).detach();
-    *Time = com::Variant::fromString(time).detach();
-    *Period = period;
-    *Enabled = automationBool(enabled);
-    *Result = VARIANT_TRUE;
+    OnExistingEvent(EventName, [&](const std::string&, const std::string&, const std::string&) {
+      requireForm().setCaption(KHVAccess::ReadCaption());
+      const std::string command = KHVAccess::ReadCommand();
+      const LONG frequency = KHVAccess::ReadFrequency();
+      const std::string date = KHVAccess::ReadDate();
+      const std::string time = KHVAccess::ReadTime();
+      const LONG period = KHVAccess::ReadPeriod();
+      const bool enabled = KHVAccess::ReadEnabled();
+      *Command = com::bstrFromUtf8(command);
+      *Frequency = static_cast<FrequencyEnum>(frequency);
+      *Date = com::Variant::fromString(date).detach();
+      *Time = com::Variant::fromString(time).detach();
+      *Period = period;
+      *Enabled = automationBool(enabled);
+      *Result = VARIANT_TRUE;
+    });
   });
 }
 
 HRESULT TTimekeep2X::DeleteScheduledEvent(BSTR EventName, VARIANT_BOOL* Result) {
-  if (!Result) return E_POINTER;
-  *Result = VARIANT_FALSE;
-  return guarded([&] {
-    const std::string name = com::bstrToUtf8(EventName);
-    if (IniFileMissing()) return;
-    const std::optional<std::string> stored = ExistingEvent(name);
-    if (!stored) return;
-    const auto selected = SelectEventNode(*stored);
-    const std::string& node = selected.node();
-    const bool readOnly = KHVAccess::ReadReadOnly();
-    const bool periodConfigOnly = KHVAccess::ReadPeriodConfigOnly();
-    if (!readOnly && !periodConfigOnly) {
-      const LONG order = KHVAccess::ReadOrder();
-      const bool deleted = Keyhive.DeleteNode(node);
-      checkKeyhive("deleting an event");
-      if (!deleted) return;
-      ui::ListView& list = EventsList();
-      if (order >= 0 && order < list.rowCount()) list.deleteRow(order);
-      RemoveEventRec(*stored);
-      RefreshEvents(ReloadMode::Delete, *stored);
-      SaveListOrder();
-      FireDeletedEvent(name);
-      *Result = VARIANT_TRUE;
-    }
-    if (readOnly) RaiseError(errReadOnly, name);
-    if (periodConfigOnly) RaiseError(errPeriodConfigOnly, name);
+  return Answer(Result, VARIANT_FALSE, [&] {
+    OnExistingEvent(EventName, [&](const std::string& name, const std::string& stored, const std::string& node) {
+      const bool readOnly = KHVAccess::ReadReadOnly();
+      const bool periodConfigOnly = KHVAccess::ReadPeriodConfigOnly();
+      if (!readOnly && !periodConfigOnly) {
+        const LONG order = KHVAccess::ReadOrder();
+        const bool deleted = Keyhive.DeleteNode(node);
+        checkKeyhive("deleting an event");
+        if (!deleted) return;
+        ui::ListView& list = EventsList();
+        if (order >= 0 && order < list.rowCount()) list.deleteRow(order);
+        RefreshEvents(ReloadMode::Event, stored);
+        SaveListOrder();
+        FireDeletedEvent(name);
+        *Result = VARIANT_TRUE;
+      }
+      if (readOnly) RaiseError(errReadOnly, name);
+      if (periodConfigOnly) RaiseError(errPeriodConfigOnly, name);
+    });
   });
 }
 
 HRESULT TTimekeep2X::Execute(BSTR EventName, VARIANT_BOOL* Result) {
-  if (!Result) return E_POINTER;
-  *Result = VARIANT_FALSE;
-  return guarded([&] {
+  return Answer(Result, VARIANT_FALSE, [&] {
     const std::string caption = com::bstrToUtf8(EventName);
     if (IniFileMissing()) return;
-    const std::vector<std::string> names = StoredEventNames();
-    for (const std::string& name : names) {
-      const auto selected = SelectEventNode(name);
-      if (KHVAccess::ReadCaption() != caption || KHVAccess::ReadOrder() != FSelectedIndex) continue;
+    const std::size_t listed = ForEachEventOfRow(caption, FSelectedIndex, [&](const std::string& name) {
       const std::string command = KHVAccess::ReadCommand();
       FireScheduledEvent(name, command);
       *Result = VARIANT_TRUE;
-    }
-    if (names.empty()) RaiseError(errNoSuchEvent, {});
+    });
+    if (listed == 0) RaiseError(errNoSuchEvent, {});
   });
 }

@@ -13,8 +13,6 @@ using namespace timekeep2;
 
 namespace {
 
-VARIANT_BOOL automationBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
-
 // The stored properties and the kind of value each holds.
 struct StoredProperty {
   const char* name;
@@ -116,9 +114,7 @@ void TTimekeep2X::SetCloseButton(bool Value) {
 // --- Interface members.
 
 HRESULT TTimekeep2X::get_IniFile(BSTR* Value) {
-  if (!Value) return E_POINTER;
-  *Value = nullptr;
-  return guarded([&] { *Value = com::bstrFromUtf8(GetIniFile()); });
+  return Answer(Value, nullptr, [&] { *Value = com::bstrFromUtf8(GetIniFile()); });
 }
 
 HRESULT TTimekeep2X::put_IniFile(BSTR Value) {
@@ -126,9 +122,7 @@ HRESULT TTimekeep2X::put_IniFile(BSTR Value) {
 }
 
 HRESULT TTimekeep2X::get_Root(BSTR* Value) {
-  if (!Value) return E_POINTER;
-  *Value = nullptr;
-  return guarded([&] { *Value = com::bstrFromUtf8(GetRoot()); });
+  return Answer(Value, nullptr, [&] { *Value = com::bstrFromUtf8(GetRoot()); });
 }
 
 HRESULT TTimekeep2X::put_Root(BSTR Value) {
@@ -136,9 +130,7 @@ HRESULT TTimekeep2X::put_Root(BSTR Value) {
 }
 
 HRESULT TTimekeep2X::get_Commands(BSTR* Value) {
-  if (!Value) return E_POINTER;
-  *Value = nullptr;
-  return guarded([&] { *Value = com::bstrFromUtf8(GetCommands()); });
+  return Answer(Value, nullptr, [&] { *Value = com::bstrFromUtf8(GetCommands()); });
 }
 
 HRESULT TTimekeep2X::put_Commands(BSTR Value) {
@@ -146,9 +138,7 @@ HRESULT TTimekeep2X::put_Commands(BSTR Value) {
 }
 
 HRESULT TTimekeep2X::get_VisibleButtons(VARIANT_BOOL* Value) {
-  if (!Value) return E_POINTER;
-  *Value = VARIANT_FALSE;
-  return guarded([&] { *Value = automationBool(GetVisibleButtons()); });
+  return Answer(Value, VARIANT_FALSE, [&] { *Value = automationBool(GetVisibleButtons()); });
 }
 
 HRESULT TTimekeep2X::put_VisibleButtons(VARIANT_BOOL Value) {
@@ -156,9 +146,7 @@ HRESULT TTimekeep2X::put_VisibleButtons(VARIANT_BOOL Value) {
 }
 
 HRESULT TTimekeep2X::get_EventListColor(OLE_COLOR* Value) {
-  if (!Value) return E_POINTER;
-  *Value = 0;
-  return guarded([&] { *Value = GetEventListColor(); });
+  return Answer(Value, 0, [&] { *Value = GetEventListColor(); });
 }
 
 HRESULT TTimekeep2X::put_EventListColor(OLE_COLOR Value) {
@@ -166,9 +154,7 @@ HRESULT TTimekeep2X::put_EventListColor(OLE_COLOR Value) {
 }
 
 HRESULT TTimekeep2X::get_EventListFont(IFontDisp** Value) {
-  if (!Value) return E_POINTER;
-  *Value = nullptr;
-  return guarded([&] {
+  return Answer(Value, nullptr, [&] {
     com::OleFont& font = GetEventListFont();
     font.AddRef();
     *Value = &font;
@@ -191,15 +177,11 @@ HRESULT TTimekeep2X::dispPutEventListFont(IDispatch* Value) {
 }
 
 HRESULT TTimekeep2X::get_NoOfEvents(LONG* Value) {
-  if (!Value) return E_POINTER;
-  *Value = 0;
-  return guarded([&] { *Value = GetNoOfEvents(); });
+  return Answer(Value, 0, [&] { *Value = GetNoOfEvents(); });
 }
 
 HRESULT TTimekeep2X::get_CloseButton(VARIANT_BOOL* Value) {
-  if (!Value) return E_POINTER;
-  *Value = VARIANT_FALSE;
-  return guarded([&] { *Value = automationBool(GetCloseButton()); });
+  return Answer(Value, VARIANT_FALSE, [&] { *Value = automationBool(GetCloseButton()); });
 }
 
 HRESULT TTimekeep2X::put_CloseButton(VARIANT_BOOL Value) {

@@ -20,10 +20,7 @@ void TTimekeep2X::EventsListViewSelectItem(int Row, bool Selected) {
   }
   FSelectedIndex = Row;
   const std::string caption = EventsList().itemText(Row, 0);
-  for (const std::string& name : StoredEventNames()) {
-    const auto selected = SelectEventNode(name);
-    if (KHVAccess::ReadCaption() == caption && KHVAccess::ReadOrder() == FSelectedIndex) FSelectedCaption = caption;
-  }
+  (void)ForEachEventOfRow(caption, FSelectedIndex, [&](const std::string&) { FSelectedCaption = caption; });
   UpdateUpDownButtons(FSelectedIndex);
   control::ActiveForm& form = requireForm();
   SideButton(form_names::kExecute).setEnabled(true);
@@ -77,11 +74,9 @@ bool TTimekeep2X::IsProtectedRow(LONG Index) {
   const std::string caption = list.itemText(Index, 0);
   if (caption != FSelectedCaption) return false;
   bool protectedRow = false;
-  for (const std::string& name : StoredEventNames()) {
-    const auto selected = SelectEventNode(name);
-    if (KHVAccess::ReadCaption() != caption || KHVAccess::ReadOrder() != Index) continue;
+  (void)ForEachEventOfRow(caption, Index, [&](const std::string&) {
     if (KHVAccess::ReadReadOnly() || KHVAccess::ReadPeriodConfigOnly()) protectedRow = true;
-  }
+  });
   return protectedRow;
 }
 
@@ -115,7 +110,7 @@ void TTimekeep2X::EventsListViewClick() {
     if (row >= list.rowCount()) return;
     const std::string caption = list.itemText(row, 0);
     const auto selected = SelectEventNode(name);
-    if (KHVAccess::ReadCaption() != caption || KHVAccess::ReadOrder() != row) return;
+    if (!SelectedEventIsRow(caption, row)) return;
     const bool checked = list.isChecked(row);
     if (KHVAccess::ReadEnabled() == checked) return;
     KHVAccess::WriteEnabled(checked);

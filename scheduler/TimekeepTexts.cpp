@@ -2,6 +2,7 @@
 // comes from the library's string table; only the separators, the "00" of
 // the hundred-millisecond text, the day-of-month ordinals' texts and the
 // "hh:nn:ss" time format are fixed here.
+#include <iterator>
 #include <string>
 
 #include "platform/rtl/date_format.h"
@@ -15,54 +16,40 @@ using namespace timekeep2;
 
 namespace {
 
-// String ids of the words.
-enum : UINT {
-  kEveryTwoSeconds = 65264,
-  kEverySmall = 65265,  // first word of the milli second, second and minute texts
-  kEveryDay = 65266,
-  kEveryLarge = 65267,  // first word of the hour, week and month texts
-  kAt = 65268,
-  kSecondPastTheMinute = 65269,
-  kMinutePastTheHour = 65270,
-  kMilliSecond = 65287,
-  kSecond = 65288,
-  kMinute = 65289,
-  kHour = 65290,
-  kSuffixSt = 65291,
-  kSuffixNd = 65292,
-  kSuffixRd = 65293,
-  kSuffixTh = 65294,
-  kEverySecond = 65295,
-  kOnce = 65311,
-  kMonday = 65327,
-  kTuesday = 65296,  // Tuesday to Sunday follow in order
-};
+using namespace timekeep_resources;
 
-// The frequency texts of fqMilliSec to fqMonth.
-constexpr UINT kFirstFrequencyText = 65280;
+// The frequency texts of fqMilliSec to fqMonth, in that order.
+constexpr StringId kFrequencyTexts[] = {IDS_FREQUENCY_MILLISECOND, IDS_FREQUENCY_SECOND, IDS_FREQUENCY_MINUTE,
+                                        IDS_FREQUENCY_HOUR,        IDS_FREQUENCY_DAY,    IDS_FREQUENCY_WEEK,
+                                        IDS_FREQUENCY_MONTH};
+static_assert(std::size(kFrequencyTexts) == fqMonth - fqMilliSec + 1);
 
-std::string word(UINT id) { return timekeep_resources::LoadText(id); }
+// The day names, Monday (1) to Sunday (7).
+constexpr StringId kDayNames[] = {IDS_MONDAY, IDS_TUESDAY,  IDS_WEDNESDAY, IDS_THURSDAY,
+                                  IDS_FRIDAY, IDS_SATURDAY, IDS_SUNDAY};
+
+std::string word(StringId id) { return LoadText(id); }
 
 // The ordinal suffix of a number: 11 to 13 (by the remainder of 100) take
 // "th", otherwise the remainder of 10 decides; remainders keep the sign, so
 // 0 and negative numbers take "th".
 std::string ordinalSuffix(LONG n) {
   const LONG hundreds = n % 100;
-  if (hundreds >= 11 && hundreds <= 13) return word(kSuffixTh);
+  if (hundreds >= 11 && hundreds <= 13) return word(IDS_SUFFIX_TH);
   switch (n % 10) {
-    case 1: return word(kSuffixSt);
-    case 2: return word(kSuffixNd);
-    case 3: return word(kSuffixRd);
-    default: return word(kSuffixTh);
+    case 1: return word(IDS_SUFFIX_ST);
+    case 2: return word(IDS_SUFFIX_ND);
+    case 3: return word(IDS_SUFFIX_RD);
+    default: return word(IDS_SUFFIX_TH);
   }
 }
 
 // The ordinal suffix of a day of month, by its decimal text.
 std::string dayOfMonthSuffix(const std::string& day) {
-  if (day == "1" || day == "21" || day == "31") return word(kSuffixSt);
-  if (day == "2" || day == "22") return word(kSuffixNd);
-  if (day == "3" || day == "23") return word(kSuffixRd);
-  return word(kSuffixTh);
+  if (day == "1" || day == "21" || day == "31") return word(IDS_SUFFIX_ST);
+  if (day == "2" || day == "22") return word(IDS_SUFFIX_ND);
+  if (day == "3" || day == "23") return word(IDS_SUFFIX_RD);
+  return word(IDS_SUFFIX_TH);
 }
 
 // "Every N units" of a period: fixed words for one and two seconds, no
@@ -73,15 +60,15 @@ std::string everyPeriod(EventSchedule::Unit unit, LONG period) {
   const std::string nth = n + ordinalSuffix(period);
   switch (unit) {
     case Unit::HundredMilliseconds:
-      return word(kEverySmall) + " " + n + "00" + word(kSuffixTh) + " " + word(kMilliSecond);
+      return word(IDS_EVERY_SMALL) + " " + n + "00" + word(IDS_SUFFIX_TH) + " " + word(IDS_UNIT_MILLISECOND);
     case Unit::Second:
-      if (period == 1) return word(kEverySecond);
-      if (period == 2) return word(kEveryTwoSeconds);
-      return word(kEverySmall) + " " + nth + " " + word(kSecond);
+      if (period == 1) return word(IDS_EVERY_SECOND);
+      if (period == 2) return word(IDS_EVERY_TWO_SECONDS);
+      return word(IDS_EVERY_SMALL) + " " + nth + " " + word(IDS_UNIT_SECOND);
     case Unit::Minute:
-      return word(kEverySmall) + " " + (period == 1 ? word(kMinute) : nth + " " + word(kMinute));
+      return word(IDS_EVERY_SMALL) + " " + (period == 1 ? word(IDS_UNIT_MINUTE) : nth + " " + word(IDS_UNIT_MINUTE));
     case Unit::Hour:
-      return word(kEveryLarge) + " " + (period == 1 ? word(kHour) : nth + " " + word(kHour));
+      return word(IDS_EVERY_LARGE) + " " + (period == 1 ? word(IDS_UNIT_HOUR) : nth + " " + word(IDS_UNIT_HOUR));
     case Unit::None:
       break;
   }
@@ -95,15 +82,14 @@ std::string timeOfDayText(const std::string& stored) { return rtl::formatTime24(
 }  // namespace
 
 std::string TTimekeep2X::FrequencyText(LONG Frequency) {
-  if (Frequency == fqOnce) return word(kOnce);
+  if (Frequency == fqOnce) return word(IDS_FREQUENCY_ONCE);
   if (Frequency >= fqMilliSec && Frequency <= fqMonth)
-    return word(kFirstFrequencyText + static_cast<UINT>(Frequency - fqMilliSec));
+    return word(kFrequencyTexts[static_cast<std::size_t>(Frequency - fqMilliSec)]);
   return {};
 }
 
 std::string TTimekeep2X::DayOfWeekName(LONG DayOfWeek) {
-  if (DayOfWeek == 1) return word(kMonday);
-  if (DayOfWeek >= 2 && DayOfWeek <= 7) return word(kTuesday + static_cast<UINT>(DayOfWeek - 2));
+  if (DayOfWeek >= 1 && DayOfWeek <= 7) return word(kDayNames[static_cast<std::size_t>(DayOfWeek - 1)]);
   return {};
 }
 
@@ -115,7 +101,7 @@ std::string TTimekeep2X::ScheduleText(const std::string& EventName, LONG Frequen
   const LONG period = KHVAccess::ReadPeriod();
   const EventSchedule::Frequency* schedule = EventSchedule::Find(Frequency);
   if (!schedule) return {};
-  const std::string at = " " + word(kAt) + " ";
+  const std::string at = " " + word(IDS_AT) + " ";
 
   switch (schedule->schedule().front()) {
     case Meaning::Date: {
@@ -125,19 +111,23 @@ std::string TTimekeep2X::ScheduleText(const std::string& EventName, LONG Frequen
     }
     case Meaning::Period: {
       const std::string every = everyPeriod(schedule->unit, period);
-      if (schedule->count < 2) return every;
-      const UINT past = schedule->holds(Meaning::SecondOfMinute) ? kSecondPastTheMinute : kMinutePastTheHour;
+      if (!schedule->dateRow) return every;
+      const StringId past =
+          schedule->holds(Meaning::SecondOfMinute) ? IDS_SECOND_PAST_THE_MINUTE : IDS_MINUTE_PAST_THE_HOUR;
       return every + ", " + KHVAccess::ReadTime() + " " + word(past);
     }
     case Meaning::DayOfWeek: {
       const std::string weekday = DayOfWeekName(KHVAccess::ReadDayOfWeek());
-      return word(kEveryLarge) + " " + weekday + at + timeOfDayText(KHVAccess::ReadTime());
+      return word(IDS_EVERY_LARGE) + " " + weekday + at + timeOfDayText(KHVAccess::ReadTime());
     }
     case Meaning::DayOfMonth: {
       const std::string day = rtl::integerToText(KHVAccess::ReadDayOfMonth());
-      return word(kEveryLarge) + " " + day + dayOfMonthSuffix(day) + at + timeOfDayText(KHVAccess::ReadTime());
+      return word(IDS_EVERY_LARGE) + " " + day + dayOfMonthSuffix(day) + at + timeOfDayText(KHVAccess::ReadTime());
     }
-    default:  // a time of day alone
-      return word(kEveryDay) + at + timeOfDayText(KHVAccess::ReadTime());
+    case Meaning::TimeOfDay:  // a time of day alone
+    case Meaning::SecondOfMinute:
+    case Meaning::MinuteOfHour:
+      return word(IDS_EVERY_DAY_AT) + at + timeOfDayText(KHVAccess::ReadTime());
   }
+  return {};
 }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/control/active_form/ole_color.h"
+#include "platform/ui/component_builders.h"
 #include "testprogram/TKTest.h"
 
 namespace {
@@ -87,16 +88,8 @@ namespace {
 // What every builder fills in; each adds what its kind needs.
 ui::ComponentDescription Placed(ui::ComponentKind kind, const char* name, const char* text, const char* parent,
                                 int left, int top, int width, int height, int tabOrder) {
-  ui::ComponentDescription c;
-  c.name = name;
-  c.kind = kind;
-  c.parent = parent;
+  ui::ComponentDescription c = ui::placedComponent(kind, name, parent, left, top, width, height, tabOrder);
   c.text = text;
-  c.left = left;
-  c.top = top;
-  c.width = width;
-  c.height = height;
-  c.tabOrder = tabOrder;
   return c;
 }
 
@@ -104,9 +97,7 @@ ui::ComponentDescription Placed(ui::ComponentKind kind, const char* name, const 
 
 ui::ComponentDescription Label(const char* name, const char* caption, int left, int top, const char* parent) {
   // Level with the text of the field beside it; the text's own size.
-  ui::ComponentDescription c = Placed(ui::ComponentKind::Label, name, caption, parent, left, top + 3, -1, -1, 0);
-  c.tabStop = false;
-  return c;
+  return ui::labelComponent(name, caption, parent, left, top + 3);
 }
 
 ui::ComponentDescription EditField(const char* name, int left, int top, int width, int tabOrder,

@@ -4,7 +4,10 @@
 //   - reload: an "Init" reload of every row and record, per event;
 // each printed as a ratio to the 10-event case (1.0 is linear growth), with
 // the 500 ms walk of every record as a share of its period, and the reload's
-// calls of the store (the embedded Keyhive control) per event.
+// calls of the store (the embedded Keyhive control) per event;
+//   - raise: with 1,000 and 10,000 events that are all due at every tick
+//     (every second, and every 100 ms), a walk of each timer, per event it
+//     raises, as a ratio to the 1,000-event case (1.0: the same per event).
 // Usage: bench_scheduler [FOLDER]   (default: a new folder under /tmp)
 #include <dlfcn.h>
 #include <stdlib.h>
@@ -18,6 +21,7 @@
 #include "platform/com/object.h"
 #include "platform/com/server_module.h"
 #include "platform/ui/application.h"
+#include "interfaces/timekeep2/timekeep2_enums.h"
 #include "scheduler/TimekeepImpl.h"
 
 // The engine's private members, as the benchmark drives them.
@@ -30,6 +34,11 @@ struct TimekeepEngineAccess {
     c.MsTimer->setEnabled(false);
   }
   static std::size_t records(const TTimekeep2X& c) { return c.FEventRecs ? c.FEventRecs->size() : 0; }
+  // Every record due long ago: each walk of the 500 ms timer raises it and
+  // moves its due time on by its period, still far in the past.
+  static void makeAllDue(TTimekeep2X& c) {
+    for (auto& record : *c.FEventRecs) record->NextTime = 0;
+  }
 };
 
 namespace {
@@ -59,18 +68,23 @@ class CountingDispatch final : public com::ComObject<CountingDispatch, IDispatch
   com::ComPtr<IDispatch> inner_;
 };
 
-// Events of every kind that keeps the 500 ms walk busy without raising:
-// daily, weekly and monthly at 23:59:59, and once far ahead.
-void writeEvents(const std::string& path, int count) {
+// Events of the frequency that `frequencyOf` gives by index, with a period
+// of 1 and a time of 23:59:59.
+template <typename FrequencyOf>
+void writeEvents(const std::string& path, int count, FrequencyOf frequencyOf) {
   std::string text;
   for (int i = 0; i < count; ++i) {
     const std::string name = "Event" + std::to_string(i);
     text += "[Events." + name + "]\nCaption=" + name + "\nCommand=run " + name + "\nFrequency=" +
-            std::to_string(5 + i % 3) + "\nEnabled=TRUE\nOrder=" + std::to_string(i) +
+            std::to_string(frequencyOf(i)) + "\nEnabled=TRUE\nOrder=" + std::to_string(i) +
             "\nTime=23:59:59\nDayOfWeek=7\nDayOfMonth=28\nPeriod=1\nReadOnly=FALSE\nPeriodConfigOnly=FALSE\n";
   }
   std::ofstream(path, std::ios::binary) << text;
 }
+
+// Events of every kind that keeps the 500 ms walk busy without raising:
+// daily, weekly and monthly at 23:59:59.
+int idleFrequency(int index) { return timekeep2::fqDay + index % 3; }
 
 struct Result {
   double tickNs = 0;    // both walks, per event
@@ -89,16 +103,28 @@ bool registerKeyhive() {
   return entry && SUCCEEDED(entry());
 }
 
-Result measure(const std::string& folder, int count) {
-  Result result;
-  const std::string path = folder + "/Events" + std::to_string(count) + ".ini";
-  writeEvents(path, count);
+// A control without running timers.
+com::ComPtr<TTimekeep2X> makeControl() {
   com::ComPtr<TTimekeep2X> control;
   if (FAILED(TTimekeep2X::make(control))) {
     std::fprintf(stderr, "the control could not be created\n");
     std::exit(1);
   }
   Access::stopRealTimers(*control);
+  return control;
+}
+
+void requireRecords(const TTimekeep2X& control, int count) {
+  if (Access::records(control) == static_cast<std::size_t>(count)) return;
+  std::fprintf(stderr, "%d events gave %zu records\n", count, Access::records(control));
+  std::exit(1);
+}
+
+Result measure(const std::string& folder, int count) {
+  Result result;
+  const std::string path = folder + "/Events" + std::to_string(count) + ".ini";
+  writeEvents(path, count, idleFrequency);
+  com::ComPtr<TTimekeep2X> control = makeControl();
   com::ComPtr<CountingDispatch> counter = CountingDispatch::create(control->Keyhive.control());
   control->Keyhive.attach(counter.get());
   control->Keyhive.SetIniFile(path);
@@ -106,15 +132,37 @@ Result measure(const std::string& folder, int count) {
   counter->calls = 0;
   Access::refresh(*control);
   result.callsPerEvent = static_cast<double>(counter->calls) / count;
-  if (Access::records(*control) != static_cast<std::size_t>(count)) {
-    std::fprintf(stderr, "%d events gave %zu records\n", count, Access::records(*control));
-    std::exit(1);
-  }
+  requireRecords(*control, count);
   result.reloadNs = bench::timePerCall([&](int) { Access::refresh(*control); }, 3, 1.0) / count;
   const double eventTick = bench::timePerCall([&](int) { Access::eventTick(*control); }, 20, 0.3);
   const double msTick = bench::timePerCall([&](int) { Access::msTick(*control); }, 20, 0.3);
   result.tickNs = (eventTick + msTick) / count;
   result.eventTickMs = eventTick / 1e6;
+  return result;
+}
+
+struct RaiseResult {
+  double eventNs = 0;  // the 500 ms walk, per raised event
+  double msNs = 0;     // the 100 ms walk, per raised event
+};
+
+// One walk of each timer over `count` events that it all raises: every
+// second for the 500 ms walk, every tick (a period of one) for the 100 ms
+// walk.
+RaiseResult measureRaise(const std::string& folder, int count) {
+  RaiseResult result;
+  const auto walkOf = [&](int frequency, void (*tick)(TTimekeep2X&)) {
+    const std::string path = folder + "/Due" + std::to_string(frequency) + "-" + std::to_string(count) + ".ini";
+    writeEvents(path, count, [frequency](int) { return frequency; });
+    com::ComPtr<TTimekeep2X> control = makeControl();
+    control->Keyhive.SetIniFile(path);
+    Access::refresh(*control);
+    requireRecords(*control, count);
+    Access::makeAllDue(*control);
+    return bench::timePerCall([&](int) { tick(*control); }, 5, 0.3) / count;
+  };
+  result.eventNs = walkOf(timekeep2::fqSecond, Access::eventTick);
+  result.msNs = walkOf(timekeep2::fqMilliSec, Access::msTick);
   return result;
 }
 
@@ -143,6 +191,16 @@ int main(int argc, char** argv) {
     std::printf("%8d %14.1f %8.2f %16.1f %8.2f %14.1f %9.3f ms %5.2f%%\n", count, r.tickNs, r.tickNs / base.tickNs,
                 r.reloadNs / 1000, r.reloadNs / base.reloadNs, r.callsPerEvent, r.eventTickMs,
                 r.eventTickMs / 500 * 100);
+  }
+
+  std::printf("\nEvery event due at every tick. Aim: the same cost per raised event at any size (ratio\n"
+              "near 1).\n");
+  std::printf("%8s %18s %8s %18s %8s\n", "events", "500 ms ns/raised", "ratio", "100 ms ns/raised", "ratio");
+  const RaiseResult raiseBase = measureRaise(folder, 1000);
+  for (int count : {1000, 10000}) {
+    const RaiseResult r = count == 1000 ? raiseBase : measureRaise(folder, count);
+    std::printf("%8d %18.1f %8.2f %18.1f %8.2f\n", count, r.eventNs, r.eventNs / raiseBase.eventNs, r.msNs,
+                r.msNs / raiseBase.msNs);
   }
   return 0;
 }

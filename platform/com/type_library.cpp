@@ -3,10 +3,10 @@
 #include <set>
 #include <utility>
 
+#include "platform/profile/ascii_case.h"
+
 namespace com {
 namespace {
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool validDeclaredType(VARTYPE vt) {
   return vt == VT_VARIANT || isSupportedValueType(vt);
@@ -25,12 +25,7 @@ const char* memberKindName(MemberKind kind) {
   return "member";
 }
 
-bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
+bool sameName(std::string_view a, std::string_view b) { return profile::equalsIgnoreAsciiCase(a, b); }
 
 std::size_t MemberDescription::argumentCount() const {
   return parameters.size() - (retvalIndex() >= 0 ? 1 : 0);

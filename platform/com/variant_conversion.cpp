@@ -9,6 +9,7 @@
 #include "platform/com/dispatch.h"
 #include "platform/com/variant.h"
 #include "platform/com/variant_internal.h"
+#include "platform/profile/ascii_case.h"
 
 namespace com::variant_detail {
 namespace {
@@ -219,16 +220,6 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 // Parses a number the way strings convert to numbers: decimal with optional
 // sign, fraction and exponent, or "&H" hexadecimal / "&O" octal.
@@ -345,8 +336,8 @@ HRESULT convert(const VARIANT& in, VARTYPE vt, USHORT flags, VARIANT& out, int d
       const std::string text = com::bstrToUtf8(in.bstrVal);
       if (vt == VT_BOOL) {
         const std::string_view t = trim(text);
-        if (equalsIgnoringCase(t, "true")) return storeNumber(-1.0, VT_BOOL, out);
-        if (equalsIgnoringCase(t, "false")) return storeNumber(0.0, VT_BOOL, out);
+        if (profile::equalsIgnoreAsciiCase(t, "true")) return storeNumber(-1.0, VT_BOOL, out);
+        if (profile::equalsIgnoreAsciiCase(t, "false")) return storeNumber(0.0, VT_BOOL, out);
       }
       if (vt == VT_DATE) {
         double date = 0;

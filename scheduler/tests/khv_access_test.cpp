@@ -5,17 +5,23 @@
 
 #include <ostream>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "interfaces/keyhive/keyhive_dispids.h"
 #include "interfaces/keyhive/keyhive_guids.h"
 #include "interfaces/keyhive/keyhive_wrapper.h"
+#include "interfaces/timekeep2/timekeep2_enums.h"
 #include "platform/com/object_creation.h"
 #include "platform/control/persist_stream.h"
 #include "platform/rtl/errors.h"
 #include "platform/rtl/regional_settings.h"
+#include "platform/com/error_info.h"
 #include "platform/testing/test_support.h"
+#include "scheduler/CheckedTagWriter.h"
+#include "scheduler/EventSchedule.h"
 #include "scheduler/KHVAccess.h"
 #include "scheduler/tests/scheduler_test_support.h"
 
@@ -96,20 +102,20 @@ TEST(KHVAccessPaths, EventNamesOfAListing) {
   }
 }
 
+// The checked writer and the two writers here put down the forms that the
+// readers read back.
 TEST_F(KHVAccessTest, WritersPutDownTheirFormsAndReadersReadThemBack) {
   select("Backup", "Plant");
   EXPECT_EQ(KHVAccess::CurrentPrefix(), "Plant.Events.Backup");
-  KHVAccess::WriteCaption("Nightly backup");
-  KHVAccess::WriteCommand("backup --all");
-  KHVAccess::WriteFrequency(3);
-  KHVAccess::WriteReadOnly(true);
-  KHVAccess::WritePeriodConfigOnly(false);
-  KHVAccess::WriteTime("30");
+  keyhive::KeyhiveWrapper control(keyhive_.get());
+  CheckedTagWriter write(control, KHVAccess::CurrentPrefix());
+  EXPECT_TRUE(write.text(KHVAccess::kCaption, "Nightly backup") && write.text(KHVAccess::kCommand, "backup --all") &&
+              write.integer(KHVAccess::kFrequency, 3) && write.boolean(KHVAccess::kReadOnly, true) &&
+              write.boolean(KHVAccess::kPeriodConfigOnly, false) && write.text(KHVAccess::kTime, "30") &&
+              write.integer(KHVAccess::kPeriod, 15) && write.integer(KHVAccess::kDayOfWeek, 7) &&
+              write.integer(KHVAccess::kDayOfMonth, 31));
   KHVAccess::WriteOrder(2);
   KHVAccess::WriteEnabled(true);
-  KHVAccess::WritePeriod(15);
-  KHVAccess::WriteDayOfWeek(7);
-  KHVAccess::WriteDayOfMonth(31);
   const std::string text = fileText();
   for (const char* line : {"[Plant.Events.Backup]", "Caption=Nightly backup", "Command=backup --all", "Frequency=3",
                            "ReadOnly=TRUE", "PeriodConfigOnly=FALSE", "Time=30", "Order=2", "Enabled=TRUE",
@@ -159,27 +165,18 @@ TEST_F(KHVAccessTest, EachFieldIsOneCall) {
   using namespace keyhive;
   const Row rows[] = {
       {"ReadCaption", [] { (void)KHVAccess::ReadCaption(); }, DISPID_GetString},
-      {"WriteCaption", [] { KHVAccess::WriteCaption("c"); }, DISPID_SetString},
       {"ReadCommand", [] { (void)KHVAccess::ReadCommand(); }, DISPID_GetString},
-      {"WriteCommand", [] { KHVAccess::WriteCommand("c"); }, DISPID_SetString},
       {"ReadFrequency", [] { (void)KHVAccess::ReadFrequency(); }, DISPID_GetInt},
-      {"WriteFrequency", [] { KHVAccess::WriteFrequency(1); }, DISPID_SetInt},
       {"ReadReadOnly", [] { (void)KHVAccess::ReadReadOnly(); }, DISPID_GetBool},
-      {"WriteReadOnly", [] { KHVAccess::WriteReadOnly(true); }, DISPID_SetBool},
       {"ReadPeriodConfigOnly", [] { (void)KHVAccess::ReadPeriodConfigOnly(); }, DISPID_GetBool},
-      {"WritePeriodConfigOnly", [] { KHVAccess::WritePeriodConfigOnly(true); }, DISPID_SetBool},
       {"ReadTime", [] { (void)KHVAccess::ReadTime(); }, DISPID_GetString},
-      {"WriteTime", [] { KHVAccess::WriteTime("12:00:00"); }, DISPID_SetString},
       {"ReadOrder", [] { (void)KHVAccess::ReadOrder(); }, DISPID_GetInt},
       {"WriteOrder", [] { KHVAccess::WriteOrder(1); }, DISPID_SetInt},
       {"ReadEnabled", [] { (void)KHVAccess::ReadEnabled(); }, DISPID_GetBool},
       {"WriteEnabled", [] { KHVAccess::WriteEnabled(false); }, DISPID_SetBool},
       {"ReadPeriod", [] { (void)KHVAccess::ReadPeriod(); }, DISPID_GetInt},
-      {"WritePeriod", [] { KHVAccess::WritePeriod(1); }, DISPID_SetInt},
       {"ReadDayOfWeek", [] { (void)KHVAccess::ReadDayOfWeek(); }, DISPID_GetInt},
-      {"WriteDayOfWeek", [] { KHVAccess::WriteDayOfWeek(1); }, DISPID_SetInt},
       {"ReadDayOfMonth", [] { (void)KHVAccess::ReadDayOfMonth(); }, DISPID_GetInt},
-      {"WriteDayOfMonth", [] { KHVAccess::WriteDayOfMonth(1); }, DISPID_SetInt},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -203,7 +200,8 @@ TEST_P(KHVAccessDates, WrittenAsThreeTagsAndReadBackInTheShortFormat) {
   rtl::ScopedRegionalSettings settings(GetParam().value);
   const std::string date = GetParam().value.dateSeparator == "." ? "05.03.2003" : "03/05/2003";
   select("Once");
-  KHVAccess::WriteDate(date);
+  keyhive::KeyhiveWrapper control(keyhive_.get());
+  EXPECT_TRUE(CheckedTagWriter(control, KHVAccess::CurrentPrefix()).date(date));
   const std::string text = fileText();
   const std::size_t year = text.find("Year=2003"), month = text.find("Month=03"), day = text.find("Day=05");
   ASSERT_NE(year, std::string::npos) << text;
@@ -241,8 +239,9 @@ TEST_P(KHVAccessDates, IncompleteAndBrokenDateTags) {
   // A text that is no date is refused before anything is written.
   const std::string before = fileText();
   select("Fresh");
+  keyhive::KeyhiveWrapper control(keyhive_.get());
   try {
-    KHVAccess::WriteDate("31.31.31x");
+    (void)CheckedTagWriter(control, KHVAccess::CurrentPrefix()).date("31.31.31x");
     ADD_FAILURE() << "no error";
   } catch (const rtl::ConversionError& e) {
     EXPECT_EQ(e.message(), "'31.31.31x' is not a valid date");
@@ -257,28 +256,46 @@ INSTANTIATE_TEST_SUITE_P(TwoRegionalSettings, KHVAccessDates,
 
 TEST_F(KHVAccessTest, ListingAndExistence) {
   keyhive::KeyhiveWrapper control(keyhive_.get());
-  EXPECT_TRUE(KHVAccess::ListEventNames(keyhive_.get()).empty()) << "no file yet";
+  EXPECT_TRUE(KHVAccess::ListEventNames(control).empty()) << "no file yet";
   ASSERT_TRUE(control.AddNode("Events.Backup"));
   ASSERT_TRUE(control.AddNode("Events.Daily"));
   ASSERT_TRUE(control.AddNode("Plant.Events.Other"));
-  EXPECT_EQ(KHVAccess::ListEventNames(keyhive_.get()), (std::vector<std::string>{"Backup", "Daily"}));
-  for (const char* name : {"Backup", "backup", "BACKUP"}) EXPECT_TRUE(KHVAccess::EventExists(keyhive_.get(), name)) << name;
-  EXPECT_FALSE(KHVAccess::EventExists(keyhive_.get(), "Other"));
+  EXPECT_EQ(KHVAccess::ListEventNames(control), (std::vector<std::string>{"Backup", "Daily"}));
+  for (const char* name : {"Backup", "backup", "BACKUP"}) EXPECT_TRUE(KHVAccess::EventExists(control, name)) << name;
+  EXPECT_FALSE(KHVAccess::EventExists(control, "Other"));
   control.SetRoot("Plant");
-  EXPECT_EQ(KHVAccess::ListEventNames(keyhive_.get()), std::vector<std::string>{"Other"});
-  EXPECT_TRUE(KHVAccess::EventExists(keyhive_.get(), "other"));
+  EXPECT_EQ(KHVAccess::ListEventNames(control), std::vector<std::string>{"Other"});
+  EXPECT_TRUE(KHVAccess::EventExists(control, "other"));
+}
+
+// A store that cannot answer fails the question instead of answering no.
+TEST_F(KHVAccessTest, AFailedCallOfTheStoreThrows) {
+  keyhive::KeyhiveWrapper none(nullptr);
+  const std::function<void()> questions[] = {
+      [&] { (void)KHVAccess::ListEventNames(none); },
+      [&] { (void)KHVAccess::EventExists(none, "Backup"); },
+      [&] { (void)KHVAccess::CaptionInUse(none, "Backup", ""); },
+  };
+  for (const auto& ask : questions) {
+    try {
+      ask();
+      ADD_FAILURE() << "no error";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.description(), "The Keyhive control failed reading Root");
+    }
+  }
 }
 
 TEST_F(KHVAccessTest, AReleasedControlIsNoLongerCalled) {
   select("Backup");
-  KHVAccess::WriteCaption("kept");
+  KHVAccess::WriteOrder(1);
   KHVAccess::ReleaseTagManager(keyhive_.get());
   EXPECT_EQ(KHVAccess::CurrentTagManager(), nullptr);
   EXPECT_EQ(KHVAccess::ReadCaption(), "ERROR");
   EXPECT_EQ(KHVAccess::ReadOrder(), -1);
-  KHVAccess::WriteCaption("lost");
+  KHVAccess::WriteOrder(2);
   select("Backup");
-  EXPECT_EQ(KHVAccess::ReadCaption(), "kept");
+  EXPECT_EQ(KHVAccess::ReadOrder(), 1);
 }
 
 // A scoped selection holds while it lives, inner ones included, and then
@@ -312,15 +329,82 @@ TEST_F(KHVAccessTest, AScopedSelectionPutsBackTheOneItFound) {
   EXPECT_TRUE(other->calls.empty());
 }
 
-// The caption test reads every listed event's caption and leaves the
+// The caption test reads the listed events' captions and leaves the
 // selection as it found it.
 TEST_F(KHVAccessTest, CaptionInUse) {
   writeFile("[Events.A]\r\nCaption=Same\r\n[Events.B]\r\nCaption=b\r\n");
   select("B");
-  EXPECT_TRUE(KHVAccess::CaptionInUse(keyhive_.get(), "Same", "B"));
-  EXPECT_FALSE(KHVAccess::CaptionInUse(keyhive_.get(), "Same", "A")) << "the excepted event";
-  EXPECT_FALSE(KHVAccess::CaptionInUse(keyhive_.get(), "same", "")) << "exact comparison";
+  keyhive::KeyhiveWrapper control(keyhive_.get());
+  EXPECT_TRUE(KHVAccess::CaptionInUse(control, "Same", "B"));
+  EXPECT_FALSE(KHVAccess::CaptionInUse(control, "Same", "A")) << "the excepted event";
+  EXPECT_FALSE(KHVAccess::CaptionInUse(control, "same", "")) << "exact comparison";
   EXPECT_EQ(KHVAccess::CurrentPrefix(), "Events.B");
 }
 
 }  // namespace
+
+namespace schedule_table {
+
+using EventSchedule::Input;
+using EventSchedule::Meaning;
+using EventSchedule::Repeat;
+
+// The schedule of every frequency: its tags in the order they are written
+// (the date row first when there are two), how the due time repeats, and
+// which schedule tag each input of SetScheduledEvent carries.
+TEST(EventScheduleTable, EveryFrequency) {
+  using namespace timekeep2;
+  struct Row {
+    LONG frequency;
+    std::vector<Meaning> tags;
+    std::vector<const char*> tagNames;  // null for the date tags
+    Repeat repeat;
+    int step;
+    std::optional<Meaning> byDate, byTime, byPeriod;
+  };
+  const std::optional<Meaning> none;
+  const Row rows[] = {
+      {fqOnce, {Meaning::Date, Meaning::TimeOfDay}, {nullptr, "Time"}, Repeat::Months, 1000, Meaning::Date,
+       Meaning::TimeOfDay, none},
+      {fqMilliSec, {Meaning::Period}, {"Period"}, Repeat::Now, 0, none, none, Meaning::Period},
+      {fqSecond, {Meaning::Period}, {"Period"}, Repeat::PeriodUnits, 86400, none, none, Meaning::Period},
+      {fqMinute, {Meaning::Period, Meaning::SecondOfMinute}, {"Period", "Time"}, Repeat::PeriodUnits, 1440, none,
+       Meaning::SecondOfMinute, Meaning::Period},
+      {fqHour, {Meaning::Period, Meaning::MinuteOfHour}, {"Period", "Time"}, Repeat::PeriodUnits, 24, none,
+       Meaning::MinuteOfHour, Meaning::Period},
+      {fqDay, {Meaning::TimeOfDay}, {"Time"}, Repeat::Days, 1, none, Meaning::TimeOfDay, none},
+      {fqWeek, {Meaning::DayOfWeek, Meaning::TimeOfDay}, {"DayOfWeek", "Time"}, Repeat::Days, 7, Meaning::DayOfWeek,
+       Meaning::TimeOfDay, none},
+      {fqMonth, {Meaning::DayOfMonth, Meaning::TimeOfDay}, {"DayOfMonth", "Time"}, Repeat::Months, 1,
+       Meaning::DayOfMonth, Meaning::TimeOfDay, none},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.frequency);
+    const EventSchedule::Frequency* schedule = EventSchedule::Find(row.frequency);
+    ASSERT_NE(schedule, nullptr);
+    EXPECT_EQ(schedule->frequency, row.frequency);
+    const std::span<const Meaning> tags = schedule->schedule();
+    EXPECT_EQ(std::vector<Meaning>(tags.begin(), tags.end()), row.tags);
+    for (std::size_t i = 0; i < row.tags.size(); ++i) {
+      const char* tag = EventSchedule::Describe(row.tags[i]).tag;
+      if (row.tagNames[i]) {
+        EXPECT_STREQ(tag, row.tagNames[i]);
+      } else {
+        EXPECT_EQ(tag, nullptr);
+      }
+      EXPECT_TRUE(schedule->holds(row.tags[i]));
+    }
+    EXPECT_EQ(schedule->dateRow, row.tags.size() == 2 ? std::optional<Meaning>(row.tags.front()) : std::nullopt);
+    EXPECT_EQ(schedule->timeRow, row.tags.back());
+    EXPECT_EQ(schedule->repeat, row.repeat);
+    if (row.repeat != Repeat::Now) EXPECT_EQ(schedule->step, row.step);
+    EXPECT_EQ(schedule->carriedBy(Input::Date), row.byDate);
+    EXPECT_EQ(schedule->carriedBy(Input::Time), row.byTime);
+    EXPECT_EQ(schedule->carriedBy(Input::Period), row.byPeriod);
+  }
+  for (LONG unknown : {-1, 8, 1000}) EXPECT_EQ(EventSchedule::Find(unknown), nullptr) << unknown;
+  for (int m = 0; m <= static_cast<int>(Meaning::DayOfMonth); ++m)
+    EXPECT_EQ(EventSchedule::Describe(static_cast<Meaning>(m)).meaning, static_cast<Meaning>(m));
+}
+
+}  // namespace schedule_table

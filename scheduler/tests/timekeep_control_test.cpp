@@ -19,6 +19,7 @@
 #include "platform/com/stream.h"
 #include "platform/com/tests/dispatch_call.h"
 #include "platform/control/active_form/property_notify.h"
+#include "platform/rtl/messages.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/modal_loop.h"
 #include "scheduler/LibraryResources.h"
@@ -654,6 +655,16 @@ TEST(LibraryResources, StringTable) {
   EXPECT_STREQ(timekeep_resources::LoadString(65248), "Day of month:");
   EXPECT_EQ(timekeep_resources::LoadString(65249), nullptr);
   EXPECT_EQ(timekeep_resources::LoadString(65328), nullptr) << "the test program's, not ours";
+  // Every named id has a text, and so has every message of the run-time library.
+  for (const timekeep_resources::StringId id : timekeep_resources::kStringIds) {
+    const char* text = timekeep_resources::LoadString(id);
+    EXPECT_TRUE(text && *text) << id;
+  }
+  for (unsigned id = 65519; id <= 65524; ++id) {
+    const char* text = timekeep_resources::LoadString(id);
+    ASSERT_NE(text, nullptr) << id;
+    EXPECT_EQ(std::string_view(text), rtl::builtInText(id)) << id;
+  }
   const QImage bitmap(timekeep_resources::ToolboxBitmapXpm());
   EXPECT_EQ(bitmap.size(), QSize(16, 15));
 }

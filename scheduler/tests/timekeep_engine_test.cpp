@@ -385,9 +385,9 @@ TEST_F(EngineTest, WalkFollowsTheListAsItNowStands) {
     ++handled;
     if (name == "A") {
       writeIni(ini + event("N", fqSecond, {{"Period", "1"}}));
-      Access::refresh(x(), Mode::AddEvent, "N");  // a new record, due at once
-      Access::refresh(x(), Mode::EditEvent, "C");  // C's record rebuilt: moves to the end
-      Access::refresh(x(), Mode::EditEvent, "A");  // its own record rebuilt
+      Access::refresh(x(), Mode::Event, "N");  // a new record, due at once
+      Access::refresh(x(), Mode::Event, "C");  // C's record rebuilt: moves to the end
+      Access::refresh(x(), Mode::Event, "A");  // its own record rebuilt
     }
     if (name == "B") Access::removeEventRec(x(), "B");  // the rest moves up
   });
@@ -401,7 +401,7 @@ TEST_F(EngineTest, WalkFollowsTheListAsItNowStands) {
   sink_->log.clear();
   onScheduled(*sink_, [&](const std::string& name) {
     if (++handled > 100) return;
-    Access::refresh(x(), Mode::EditEvent, name);
+    Access::refresh(x(), Mode::Event, name);
   });
   advanceMs(1000);
   Access::eventTick(x());
@@ -418,8 +418,8 @@ TEST_F(EngineTest, MilliSecondWalkFollowsTheListAsItNowStands) {
     if (++handled > 100) return;
     if (name != "A") return;
     writeIni(ini + event("N", fqMilliSec, {{"Period", "2"}}));
-    Access::refresh(x(), Mode::AddEvent, "N");
-    Access::refresh(x(), Mode::EditEvent, "A");  // its own record, counting afresh
+    Access::refresh(x(), Mode::Event, "N");
+    Access::refresh(x(), Mode::Event, "A");  // its own record, counting afresh
   });
   Access::msTick(x());
   EXPECT_EQ(sink_->scheduled(), (std::vector<std::string>{"A", "B", "N"}));
@@ -507,7 +507,7 @@ TEST_F(EngineTest, AddEventReloadLeavesOtherRecordsRunning) {
 
   advanceMs(2000);
   writeIni(ini + event("N", fqSecond, {{"Period", "1"}}));
-  Access::refresh(x(), Mode::AddEvent, "N");
+  Access::refresh(x(), Mode::Event, "N");
   EXPECT_EQ(rows(), (std::vector<std::string>{"A", "M", "N"}));
   ASSERT_EQ(Access::records(x()).size(), 3u);
   EXPECT_EQ(&record("A"), a);
@@ -516,7 +516,7 @@ TEST_F(EngineTest, AddEventReloadLeavesOtherRecordsRunning) {
   EXPECT_EQ(text(record("N").NextTime), "2024-06-03 10:00:02.000");
 
   // "Edit Event" restarts the named event's schedule only.
-  Access::refresh(x(), Mode::EditEvent, "A");
+  Access::refresh(x(), Mode::Event, "A");
   ASSERT_EQ(Access::records(x()).size(), 3u);
   EXPECT_EQ(text(record("A").NextTime), "2024-06-03 10:00:02.000");
   EXPECT_EQ(record("M").MsCount, 1.0f);
@@ -548,15 +548,14 @@ TEST_F(EngineTest, CorruptEventsDoNotStopTheLoad) {
 
 TEST_F(EngineTest, RecordLookupsByCaptionAndName) {
   setNow(at(2024, 6, 3, 10));
-  load(event("A", fqSecond, {{"Period", "1"}}));
+  load(event("A", fqSecond, {{"Period", "1"}}) + event("B", fqSecond, {{"Period", "1"}, {"Caption", "A"}}));
   advanceMs(5000);
   const auto& records = Access::records(x());
-  Access::refresh(x(), Mode::AddEvent, "A");  // an add replaces the record of its name
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(text(records[0]->NextTime), "2024-06-03 10:00:05.000");
-  advanceMs(5000);
-  Access::refresh(x(), Mode::Delete, "A");  // builds one more, as the node is still there
+  Access::refresh(x(), Mode::Event, "A");  // a reload of one event replaces the record of its name
   ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0]->Name, "B");
+  EXPECT_EQ(records[1]->Name, "A");
+  EXPECT_EQ(text(records[1]->NextTime), "2024-06-03 10:00:05.000");
   Access::setRecordEnabledByCaption(x(), "A", false);
   EXPECT_FALSE(records[0]->Enabled) << "the first with that caption";
   EXPECT_TRUE(records[1]->Enabled);
@@ -565,7 +564,8 @@ TEST_F(EngineTest, RecordLookupsByCaptionAndName) {
   EXPECT_EQ(records.size(), 2u) << "names and captions compare exactly";
   EXPECT_FALSE(records[0]->Enabled);
   Access::removeEventRec(x(), "A");
-  EXPECT_TRUE(records.empty()) << "every record of the name goes";
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]->Name, "B");
 }
 
 // --- The list's write-back, the buttons, the destruction.
@@ -606,7 +606,7 @@ TEST_F(EngineTest, ReloadDisablesTheSelectionButtons) {
   const char* items[] = {"PopUpAdd", "PopUpEdit", "PopUpDelete", "PopUpExecute"};
   for (const char* name : buttons) form.component(name)->setEnabled(true);
   for (const char* name : items) ASSERT_TRUE(form.setMenuItemEnabled(name, true));
-  Access::refresh(x(), Mode::Delete, "A");
+  Access::refresh(x(), Mode::Event, "A");
   for (const char* name : buttons)
     EXPECT_EQ(form.component(name)->isEnabled(), std::string(name) == "btnAdd") << name;
   for (const char* name : items) EXPECT_EQ(form.isMenuItemEnabled(name), std::string(name) == "PopUpAdd") << name;
