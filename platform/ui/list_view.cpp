@@ -6,10 +6,12 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QStyleOptionViewItem>
 #include <QTreeWidget>
 
+#include "platform/ui/item_painting.h"
 #include "platform/ui/scoped_flag.h"
 #include "platform/ui/virtual_keys.h"
 
@@ -87,6 +89,15 @@ class ListView::Widget : public QTreeWidget {
     asUserInput([&] { QTreeWidget::keyPressEvent(event); });
   }
 
+  // The focused row, while the list has the focus, has the dotted focus
+  // rectangle round the whole row.
+  void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QTreeWidget::drawRow(painter, option, index);
+    if (!hasFocus() || index.row() != currentIndex().row() || !currentIndex().isValid()) return;
+    const QRect row(header()->sectionViewportPosition(0), option.rect.top(), header()->length(), option.rect.height());
+    drawFocusRectangle(*painter, row, ItemPainter::focusColour(*this, selectionModel()->isSelected(index)));
+  }
+
   void focusInEvent(QFocusEvent* event) override {
     QTreeWidget::focusInEvent(event);
     owner_->sendNotify(NM_SETFOCUS);
@@ -126,7 +137,6 @@ ListView::ListView(QWidget* parent) : Control(parent, new Widget(this)) {
   view->setUniformRowHeights(true);
   view->setSelectionMode(QAbstractItemView::SingleSelection);
   view->setSelectionBehavior(QAbstractItemView::SelectRows);
-  view->setAllColumnsShowFocus(true);
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view->setFocusPolicy(Qt::StrongFocus);
   view->setColumnCount(0);
@@ -136,13 +146,9 @@ ListView::ListView(QWidget* parent) : Control(parent, new Widget(this)) {
   header->setStretchLastSection(false);
   header->setSectionResizeMode(QHeaderView::Interactive);
   header->setMinimumSectionSize(0);
-  // The selection stays plainly visible when the list loses the focus.
-  QPalette palette = view->palette();
-  palette.setColor(QPalette::Inactive, QPalette::Highlight,
-                   palette.color(QPalette::Active, QPalette::Highlight));
-  palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                   palette.color(QPalette::Active, QPalette::HighlightedText));
-  view->setPalette(palette);
+  // The selection stays visible when the list loses the focus, in the
+  // colours of a view without it.
+  view->setItemDelegate(new ItemPainter(view, ItemPainter::Covers::Cell));
   watchContextMenus(view->viewport());
 
   auto report = [this] { reportChanges(); };

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include <QRect>
+
 #include "platform/ui/control.h"
 
 class QPushButton;
@@ -23,6 +25,10 @@ class PushButton : public Control {
 
   // Presses the button as a click does (BM_CLICK): BN_CLICKED when enabled.
   void click();
+
+  // Where the dotted focus rectangle is drawn while the button has the
+  // focus, in the button's coordinates.
+  [[nodiscard]] QRect focusRect() const;
 
   [[nodiscard]] QPushButton* button() const;
 };

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include "platform/ui/image_list.h"
+#include "platform/ui/item_painting.h"
 #include "platform/ui/scoped_flag.h"
 #include "platform/ui/virtual_keys.h"
 
@@ -94,6 +95,15 @@ class TreeView::Widget : public QTreeWidget {
     owner_->sendNotify(NM_KILLFOCUS);
   }
 
+  // The item's own part (text, picture, selection and focus rectangle) is
+  // the item painter's; the area left of it never shows the selection.
+  void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem row(option);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+      row.palette.setBrush(group, QPalette::Highlight, row.palette.brush(group, QPalette::Base));
+    QTreeWidget::drawRow(painter, row, index);
+  }
+
   // The area left of an item: one column per level, the item's own on the
   // right. Lines join each item to its parent and its siblings; items with
   // children get a plus (closed) or minus (open) box.
@@ -171,6 +181,7 @@ TreeView::TreeView(QWidget* parent) : Control(parent, new Widget(this)) {
   tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tree->setUniformRowHeights(true);
   tree->setFocusPolicy(Qt::StrongFocus);
+  tree->setItemDelegate(new ItemPainter(tree, ItemPainter::Covers::Text));
   watchContextMenus(tree->viewport());
   QObject::connect(tree, &QTreeWidget::currentItemChanged, this,
                    [this](QTreeWidgetItem* now, QTreeWidgetItem* before) { currentChanged(now, before); });
@@ -192,14 +203,8 @@ void TreeView::setStyles(const Styles& styles) {
   QTreeWidget* tree = treeWidget();
   // The top level gets a column of its own when it has lines or buttons.
   tree->setRootIsDecorated(styles.linesAtRoot && (styles.hasButtons || styles.hasLines));
-  QPalette palette = tree->palette();
-  if (styles.showSelectionAlways) {
-    palette.setColor(QPalette::Inactive, QPalette::Highlight,
-                     palette.color(QPalette::Active, QPalette::Highlight));
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                     palette.color(QPalette::Active, QPalette::HighlightedText));
-  }
-  tree->setPalette(palette);
+  static_cast<ItemPainter*>(tree->itemDelegate())->setShowSelectionAlways(styles.showSelectionAlways);
+  tree->viewport()->update();
 }
 
 void TreeView::setImageList(const ImageList* images) {

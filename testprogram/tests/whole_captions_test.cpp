@@ -5,6 +5,8 @@
 // property frame and page and its About box), and every visible label,
 // check box, radio button, group box and button must hold its text within
 // its rectangle, measured with the widget's own font (word wrap included).
+// No control may lie on a group box's frame lines, and no button's focus
+// rectangle may cross its text.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -18,7 +20,6 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QTreeWidget>
 #include <QWindow>
@@ -35,6 +36,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/form.h"
+#include "platform/ui/group_box.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/modal_loop.h"
 #include "platform/ui/push_button.h"
@@ -72,15 +74,10 @@ std::vector<std::string> cutCaptions(QWidget& window) {
       int flags = static_cast<int>(label->alignment());
       if (label->wordWrap()) flags |= Qt::TextWordWrap;
       check(*label, label->text(), label->contentsRect(), flags);
-    } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
-      QStyleOptionGroupBox option;
-      option.initFrom(box);
-      option.text = box->title();
-      option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
-      option.textAlignment = box->alignment();
-      const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
-      // The label's own rectangle follows the text; it must stay inside the box.
-      check(*box, shownText(box->title()), label.intersected(box->rect()), Qt::TextSingleLine);
+    } else if (auto* box = dynamic_cast<ui::GroupBox*>(widget)) {
+      // The caption's own rectangle follows the text; it must stay inside the box.
+      check(*box->groupBox(), shownText(box->groupBox()->title()), box->captionRect().intersected(box->rect()),
+            Qt::TextSingleLine);
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
       QStyleOptionButton option;
       option.initFrom(button);
@@ -93,6 +90,70 @@ std::vector<std::string> cutCaptions(QWidget& window) {
     }
   }
   return cuts;
+}
+
+QRect inWindow(const QWidget& window, const QWidget& widget, const QRect& rect) {
+  return rect.translated(widget.mapTo(&window, QPoint(0, 0)));
+}
+
+// Where the ink of a button's text lies, as its style places the text.
+QRect buttonTextInk(const QPushButton& button) {
+  QStyleOptionButton option;
+  option.initFrom(&button);
+  option.text = button.text();
+  const QRect contents = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+  const QFontMetrics metrics = button.fontMetrics();
+  const QRect line = button.style()->itemTextRect(metrics, contents, Qt::AlignCenter | Qt::TextShowMnemonic,
+                                                  button.isEnabled(), button.text());
+  return metrics.tightBoundingRect(shownText(button.text())).translated(line.left(), line.top() + metrics.ascent());
+}
+
+// The controls inside window that lie on a group box's frame lines, and the
+// buttons whose focus rectangle crosses their text, one line each.
+std::vector<std::string> crossedLines(QWidget& window) {
+  std::vector<std::string> crossed;
+  const auto where = [](const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+  };
+  const auto shown = [&](const QWidget& widget) { return widget.isVisibleTo(&window); };
+  std::vector<ui::Control*> controls;
+  for (QWidget* widget : window.findChildren<QWidget*>())
+    if (auto* control = dynamic_cast<ui::Control*>(widget)) controls.push_back(control);
+  for (ui::Control* control : controls) {
+    auto* box = dynamic_cast<ui::GroupBox*>(control);
+    if (!box || !shown(*box)) continue;
+    const QRect frame = box->frameRect();
+    const int line = ui::GroupBox::kFrameLine;
+    const QRect lines[] = {
+        {frame.left(), frame.top(), frame.width(), line},
+        {frame.left(), frame.bottom() - line + 1, frame.width(), line},
+        {frame.left(), frame.top(), line, frame.height()},
+        {frame.right() - line + 1, frame.top(), line, frame.height()},
+    };
+    for (ui::Control* other : controls) {
+      if (other == box || !shown(*other) || other->isAncestorOf(box)) continue;
+      const QRect place = inWindow(window, *other, other->rect());
+      for (const QRect& edge : lines) {
+        if (!place.intersects(inWindow(window, *box, edge))) continue;
+        crossed.push_back("the control \"" + other->windowText() + "\" at " +
+                          where(place) + " lies on the frame of group box \"" + box->windowText() + "\" at " +
+                          where(inWindow(window, *box, frame)));
+        break;
+      }
+    }
+  }
+  for (ui::Control* control : controls) {
+    auto* button = dynamic_cast<ui::PushButton*>(control);
+    if (!button || !shown(*button) || button->button()->text().isEmpty()) continue;
+    // The text must lie inside the rectangle's dotted outline.
+    const QRect focus = button->focusRect();
+    const QRect text = buttonTextInk(*button->button());
+    if (!focus.adjusted(1, 1, -1, -1).contains(text))
+      crossed.push_back("the focus rectangle " + where(focus) + " of button \"" + button->windowText() +
+                        "\" crosses its text at " + where(text));
+  }
+  return crossed;
 }
 
 // Runs inside on the window of the next modal loop that trigger starts,
@@ -134,6 +195,7 @@ class WholeCaptions : public timekeep_test_support::ProgramTest {
     ui::Application::processPending();
     ++looked;
     for (const std::string& cut : cutCaptions(window)) cuts.push_back(name + ": " + cut);
+    for (const std::string& crossing : crossedLines(window)) cuts.push_back(name + ": " + crossing);
   }
 
   int looked = 0;
