@@ -178,11 +178,13 @@ ReplaceOutcome replaceFileContent(FileSystem& fs, const std::string& target, int
   bool ok = writeAll(fs, fd, newContent, 0) == 0;
   FileStatus made;
   if (ok) ok = fs.fstat(fd, made) == 0;
-  if (ok && made.mode != old.mode) ok = fs.chmod(fd, old.mode) == 0;
+  // The owner first: giving a file away clears its setuid and setgid bits,
+  // which the mode then puts back.
   if (ok && (made.owner != old.owner || made.group != old.group) && fs.chown(fd, old.owner, old.group) != 0) {
     ok = false;
     inPlaceInstead = true;  // a new file would change the owner
   }
+  if (ok && made.mode != old.mode) ok = fs.chmod(fd, old.mode) == 0;
   if (ok) ok = fs.fsync(fd) == 0;
   if (ok) ok = fs.rename(temporary, target) == 0;
   if (!ok) {

@@ -127,22 +127,26 @@ TEST_F(ProfileSafety, ReadOnlyFolderRewritesInPlace) {
   EXPECT_FALSE(WritePrivateProfileStringA("A", "k", "v", (folder + "/other.ini").c_str()));
 }
 
+// Root rewriting another user's file keeps its owner and every mode bit,
+// setuid and setgid included (giving the owner clears them).
 TEST_F(ProfileSafety, LinksPermissionsAndOwnerSurvive) {
   const std::string real = folder + "/real.ini";
-  writeFile(real, "[A]\nk=1\n");
-  ::chmod(real.c_str(), 0640);
-  ::chown(real.c_str(), 12345, 23456);  // as root; otherwise a no-op and the check below still holds
-  struct stat before {};
-  ::stat(real.c_str(), &before);
   std::filesystem::create_symlink("real.ini", folder + "/link.ini");
-  EXPECT_TRUE(WritePrivateProfileStringA("A", "k", "2", (folder + "/link.ini").c_str()));
-  EXPECT_TRUE(std::filesystem::is_symlink(folder + "/link.ini"));
-  EXPECT_EQ(readFile(real), "[A]\nk=2\n");
-  struct stat after {};
-  ::stat(real.c_str(), &after);
-  EXPECT_EQ(after.st_mode & 07777, 0640u);
-  EXPECT_EQ(after.st_uid, before.st_uid);
-  EXPECT_EQ(after.st_gid, before.st_gid);
+  for (const std::uint32_t mode : {0640u, 06755u}) {
+    writeFile(real, "[A]\nk=1\n");
+    ::chown(real.c_str(), 12345, 23456);  // as root; otherwise a no-op and the checks below still hold
+    ::chmod(real.c_str(), mode);
+    struct stat before {};
+    ::stat(real.c_str(), &before);
+    EXPECT_TRUE(WritePrivateProfileStringA("A", "k", "2", (folder + "/link.ini").c_str()));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder + "/link.ini"));
+    EXPECT_EQ(readFile(real), "[A]\nk=2\n");
+    struct stat after {};
+    ::stat(real.c_str(), &after);
+    EXPECT_EQ(after.st_mode & 07777, mode) << std::oct << mode;
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+  }
 }
 
 // Every kind of write treats a link to nothing as a file it may not create.
