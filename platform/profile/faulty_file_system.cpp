@@ -28,12 +28,21 @@ void FaultyFileSystem::makeReadOnlyFolder(const std::string& folder) { readOnlyF
 
 void FaultyFileSystem::stopAfter(long calls) { callsLeft_ = calls; }
 
+void FaultyFileSystem::holdLockElsewhere(const std::string& path) {
+  FileStatus st;
+  if (next_.stat(path, st) == 0) heldLocks_.emplace(st.device, st.inode);
+}
+
+void FaultyFileSystem::freezeStamps(std::int64_t ns) { frozenStampNs_ = ns; }
+
 void FaultyFileSystem::clearFaults() {
   faults_.clear();
   spaceLeft_ = -1;
   callsLeft_ = -1;
   readOnlyFiles_.clear();
   readOnlyFolders_.clear();
+  heldLocks_.clear();
+  frozenStampNs_ = -1;
 }
 
 int FaultyFileSystem::enter(FileOperation op) {
@@ -128,19 +137,24 @@ int FaultyFileSystem::unlink(const std::string& path) {
   return next_.unlink(path);
 }
 
+int FaultyFileSystem::withStatus(int rc, FileStatus& status) const {
+  if (rc == 0 && frozenStampNs_ >= 0) status.modifiedNs = status.changedNs = frozenStampNs_;
+  return rc;
+}
+
 int FaultyFileSystem::stat(const std::string& path, FileStatus& status) {
   if (int rc = enter(FileOperation::Stat)) return rc;
-  return next_.stat(path, status);
+  return withStatus(next_.stat(path, status), status);
 }
 
 int FaultyFileSystem::lstat(const std::string& path, FileStatus& status) {
   if (int rc = enter(FileOperation::Lstat)) return rc;
-  return next_.lstat(path, status);
+  return withStatus(next_.lstat(path, status), status);
 }
 
 int FaultyFileSystem::fstat(int fd, FileStatus& status) {
   if (int rc = enter(FileOperation::Fstat)) return rc;
-  return next_.fstat(fd, status);
+  return withStatus(next_.fstat(fd, status), status);
 }
 
 int FaultyFileSystem::readlink(const std::string& path, std::string& target) {
@@ -150,6 +164,10 @@ int FaultyFileSystem::readlink(const std::string& path, std::string& target) {
 
 int FaultyFileSystem::lock(int fd, LockMode mode) {
   if (int rc = enter(FileOperation::Lock)) return rc;
+  FileStatus st;
+  if (mode != LockMode::Unlock && !heldLocks_.empty() && next_.fstat(fd, st) == 0 &&
+      heldLocks_.count({st.device, st.inode}))
+    return -EWOULDBLOCK;
   return next_.lock(fd, mode);
 }
 
@@ -165,5 +183,8 @@ int FaultyFileSystem::listFolder(const std::string& folder, std::vector<std::str
 
 std::int64_t FaultyFileSystem::nowNs() { return next_.nowNs(); }
 
+std::int64_t FaultyFileSystem::steadyNs() { return next_.steadyNs() + pausedNs_; }
+
+void FaultyFileSystem::pause(std::int64_t ns) { pausedNs_ += ns; }
 
 }  // namespace profile

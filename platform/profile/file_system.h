@@ -74,13 +74,18 @@ class FileSystem {
   [[nodiscard]] virtual int lstat(const std::string& path, FileStatus& status) = 0;
   [[nodiscard]] virtual int fstat(int fd, FileStatus& status) = 0;
   [[nodiscard]] virtual int readlink(const std::string& path, std::string& target) = 0;
-  // Advisory whole-file lock (flock semantics: per open file description).
+  // Advisory whole-file lock (flock semantics: per open file description),
+  // tried without blocking: -EWOULDBLOCK at once while another holds it.
   [[nodiscard]] virtual int lock(int fd, LockMode mode) = 0;
   [[nodiscard]] virtual int currentFolder(std::string& folder) = 0;
   // The names in a folder ("." and ".." left out), in no particular order.
   [[nodiscard]] virtual int listFolder(const std::string& folder, std::vector<std::string>& names) = 0;
   // The wall clock that file time stamps are taken from, in nanoseconds.
   [[nodiscard]] virtual std::int64_t nowNs() = 0;
+  // A clock that only moves forward, for deadlines, in nanoseconds; and a
+  // pause of about ns on it.
+  [[nodiscard]] virtual std::int64_t steadyNs() = 0;
+  virtual void pause(std::int64_t ns) = 0;
 };
 
 // The process-wide real implementation.

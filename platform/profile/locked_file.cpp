@@ -1,5 +1,6 @@
 #include "platform/profile/locked_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 
@@ -8,15 +9,29 @@ namespace {
 
 bool sameFile(const FileStatus& a, const FileStatus& b) { return a.device == b.device && a.inode == b.inode; }
 
+// Pauses between tries grow from the first to the longest: a holder that
+// writes is done within milliseconds, one that keeps the lock costs few tries.
+constexpr std::int64_t kFirstPauseNs = 100'000;
+constexpr std::int64_t kLongestPauseNs = 1'000'000;
+
 }  // namespace
 
-LockedFile::LockedFile(FileSystem& fs, const std::string& path, bool createMissing, std::int64_t patienceNs)
-    : fs_(fs) {
-  const std::int64_t deadline = fs.nowNs() + patienceNs;
+int lockBefore(FileSystem& fs, int fd, LockMode mode, std::int64_t deadlineNs) {
+  for (std::int64_t pauseNs = kFirstPauseNs;; pauseNs = std::min(pauseNs * 2, kLongestPauseNs)) {
+    const int rc = fs.lock(fd, mode);
+    if (rc != -EWOULDBLOCK) return rc;
+    const std::int64_t left = deadlineNs - fs.steadyNs();
+    if (left <= 0) return rc;
+    fs.pause(std::min(pauseNs, left));
+  }
+}
+
+LockedFile::LockedFile(FileSystem& fs, const std::string& path, bool createMissing, std::int64_t waitNs)
+    : fs_(fs), deadlineNs_(fs.steadyNs() + waitNs) {
   // Another writer that keeps replacing the file can win the race to its new
-  // inode many times in a row; give up only after a long while.
+  // inode many times in a row; give up at the same deadline.
   while (attempt(path, createMissing)) {
-    if (fs.nowNs() > deadline) {
+    if (fs.steadyNs() > deadlineNs_) {
       state_ = State::Failed;
       return;
     }
@@ -80,7 +95,8 @@ bool LockedFile::attempt(const std::string& path, bool createMissing) {
   }
   fd_ = fd;
   state_ = State::Failed;  // until every check below has passed
-  if (fs_.fstat(fd_, status_) != 0 || status_.type != FileType::Regular || fs_.lock(fd_, LockMode::Exclusive) != 0)
+  if (fs_.fstat(fd_, status_) != 0 || status_.type != FileType::Regular ||
+      lockBefore(fs_, fd_, LockMode::Exclusive, deadlineNs_) != 0)
     return false;
 
   // Under the lock: the opened file's own path, and is it still the file at

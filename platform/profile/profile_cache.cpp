@@ -14,7 +14,6 @@ constexpr std::size_t kMaxEntries = 32;
 // How long after a change a file's stamps may still repeat for another change.
 constexpr std::int64_t kFineWindowNs = 50'000'000;
 constexpr std::int64_t kCoarseWindowNs = 2'500'000'000;  // file systems with whole-second stamps
-constexpr std::int64_t kLockPatienceNs = 30'000'000'000;
 
 }  // namespace
 
@@ -80,9 +79,11 @@ void ProfileCache::endConsistentReads() {
   if (scopeDepth_ > 0) --scopeDepth_;
 }
 
-ProfileCache::Entry& ProfileCache::store(const std::string& path, IniDocument document, const FileStatus& status,
-                                         int fd, bool trusted) {
+ProfileCache::Entry& ProfileCache::store(const std::string& path, FileBytes bytes, const FileStatus& status, int fd,
+                                         bool trusted) {
   Entry* e = find(path);
+  // The same bytes as the copy (a check within the window, most often) need no parse.
+  const bool same = e && e->document.bytes() == std::string_view(bytes);
   if (!e) {
     if (entries_.size() >= kMaxEntries) {
       auto oldest = std::min_element(entries_.begin(), entries_.end(),
@@ -95,7 +96,7 @@ ProfileCache::Entry& ProfileCache::store(const std::string& path, IniDocument do
     e->path = path;
   }
   if (e->fd >= 0 && e->fd != fd) fs_->close(e->fd);
-  e->document = std::move(document);
+  if (!same) e->document = IniDocument(std::move(bytes));
   e->status = status;
   e->fd = fd;
   e->trusted = trusted;
@@ -146,7 +147,9 @@ ProfileCache::Entry* ProfileCache::load(const std::string& path) {
     return nullptr;
   }
   // A shared lock keeps an in-place rewrite by another process from being read half done.
-  const bool locked = fs_->lock(fd, LockMode::Shared) == 0;
+  const int lockResult = lockBefore(*fs_, fd, LockMode::Shared, fs_->steadyNs() + kReadLockWaitNs);
+  if (lockResult == -EWOULDBLOCK) return loadWhileLockedElsewhere(path, fd);
+  const bool locked = lockResult == 0;
   FileStatus st;
   FileBytes bytes;
   const bool ok = fs_->fstat(fd, st) == 0 && st.type == FileType::Regular && readAll(fd, st, bytes);
@@ -156,7 +159,26 @@ ProfileCache::Entry* ProfileCache::load(const std::string& path) {
     drop(path);
     return nullptr;
   }
-  return &store(path, IniDocument(std::move(bytes)), st, fd, caching_ && settled(st, readAt));
+  return &store(path, std::move(bytes), st, fd, caching_ && settled(st, readAt));
+}
+
+ProfileCache::Entry* ProfileCache::loadWhileLockedElsewhere(const std::string& path, int fd) {
+  // The bytes count only when no change fell within the window before the
+  // read began and the stamps stayed during it: no write can have been under
+  // way.
+  const std::int64_t readAt = fs_->nowNs();
+  FileStatus before, after;
+  FileBytes bytes;
+  if (fs_->fstat(fd, before) == 0 && before.type == FileType::Regular && settled(before, readAt) &&
+      readAll(fd, before, bytes) && fs_->fstat(fd, after) == 0 && sameStamp(before, after))
+    return &store(path, std::move(bytes), before, fd, caching_);
+  fs_->close(fd);
+  Entry* e = find(path);
+  if (e) {
+    e->checkedEpoch = epoch_;
+    e->lastUse = ++useCounter_;
+  }
+  return e;
 }
 
 const IniDocument* ProfileCache::read(const std::string& path) {
@@ -180,7 +202,7 @@ const IniDocument* ProfileCache::read(const std::string& path) {
 }
 
 WriteResult ProfileCache::modify(const std::string& path, const Planner& plan, bool createMissing) {
-  LockedFile file(*fs_, path, createMissing, kLockPatienceNs);
+  LockedFile file(*fs_, path, createMissing, kWriteLockWaitNs);
   if (file.state() == LockedFile::State::Missing) return WriteResult::Unchanged;
   // A write that does not complete forgets the parsed copy; the next read
   // parses the file again.
@@ -202,7 +224,7 @@ WriteResult ProfileCache::modifyLocked(const std::string& path, LockedFile& file
     const std::int64_t readAt = fs.nowNs();
     FileBytes bytes;
     if (!readAll(file.fd(), file.status(), bytes)) return WriteResult::Failed;
-    e = &store(path, IniDocument(std::move(bytes)), file.status(), -1, caching_ && settled(file.status(), readAt));
+    e = &store(path, std::move(bytes), file.status(), -1, caching_ && settled(file.status(), readAt));
   }
 
   const std::optional<IniDocument::Splice> splice = plan(e->document);
@@ -225,13 +247,12 @@ WriteResult ProfileCache::modifyLocked(const std::string& path, LockedFile& file
   e->status = out.status;
   e->checkedEpoch = epoch_;
   e->lastUse = ++useCounter_;
+  // Just changed, so within the window: another in-place edit in the same
+  // tick could keep every stamp, on the renamed file as on the old one.
+  e->trusted = false;
   if (out.inPlace) {
-    // Same inode: another in-place change in the same tick could repeat the stamp.
-    e->trusted = false;
     keepDescriptor(*e, file.commit());
   } else {
-    // Our own new inode, held open: it changes only by being replaced.
-    e->trusted = caching_ && out.status.type == FileType::Regular;
     // Closing the old file first lets the folder flush carry its removal too.
     keepDescriptor(*e, out.fd);
     fs.close(file.commit());  // the new content is already at the name
