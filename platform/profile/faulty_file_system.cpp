@@ -96,6 +96,23 @@ long FaultyFileSystem::writeAt(int fd, const char* data, std::size_t size, std::
   return n;
 }
 
+long FaultyFileSystem::writePiecesAt(int fd, std::span<const std::string_view> pieces, std::int64_t offset) {
+  if (int rc = enter(FileOperation::Write)) return rc;
+  if (spaceLeft_ < 0) return next_.writePiecesAt(fd, pieces, offset);
+  if (spaceLeft_ == 0) return -ENOSPC;
+  // The write that crosses the limit is cut there, inside a piece or not.
+  std::vector<std::string_view> fitting;
+  std::size_t room = static_cast<std::size_t>(spaceLeft_);
+  for (std::string_view p : pieces) {
+    if (room == 0) break;
+    fitting.push_back(p.substr(0, room));
+    room -= fitting.back().size();
+  }
+  const long n = next_.writePiecesAt(fd, fitting, offset);
+  if (n > 0) spaceLeft_ -= n;
+  return n;
+}
+
 int FaultyFileSystem::fsync(int fd) {
   if (int rc = enter(FileOperation::Fsync)) return rc;
   return next_.fsync(fd);

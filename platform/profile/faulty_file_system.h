@@ -51,6 +51,9 @@ class FaultyFileSystem final : public FileSystem {
   int close(int fd) override;
   long readAt(int fd, char* buffer, std::size_t size, std::int64_t offset) override;
   long writeAt(int fd, const char* data, std::size_t size, std::int64_t offset) override;
+  // Counts as one Write, faults as writeAt, and passes what fits on to the
+  // other file system's own writePiecesAt.
+  long writePiecesAt(int fd, std::span<const std::string_view> pieces, std::int64_t offset) override;
   int fsync(int fd) override;
   int truncate(int fd, std::int64_t length) override;
   int allocate(int fd, std::int64_t length) override;

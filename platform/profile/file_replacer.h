@@ -38,9 +38,9 @@ namespace profile {
 struct ReplaceOutcome {
   bool written = false;
   bool inPlace = false;
-  // Descriptor of the file now at the name (the renamed temporary file, or -1
-  // when rewritten in place); the caller owns it.
-  int fd = -1;
+  // Descriptor of the file now at the name: the renamed temporary file; none
+  // when rewritten in place.
+  UniqueFd fd;
   FileStatus status;  // of the file now at the name, when written
 };
 

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <sys/types.h>
@@ -86,6 +87,37 @@ class FileSystem {
   // pause of about ns on it.
   [[nodiscard]] virtual std::int64_t steadyNs() = 0;
   virtual void pause(std::int64_t ns) = 0;
+};
+
+// A descriptor owned by value: closed through its file system when it goes
+// or gets another. A negative number (an error from open) holds nothing.
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  UniqueFd(FileSystem& fs, int fd) : fs_(&fs), fd_(fd < 0 ? -1 : fd) {}
+  UniqueFd(UniqueFd&& other) noexcept : fs_(other.fs_), fd_(std::exchange(other.fd_, -1)) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fs_ = other.fs_;
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  ~UniqueFd() { reset(); }
+
+  [[nodiscard]] int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  void reset() {
+    if (fd_ >= 0) (void)fs_->close(fd_);
+    fd_ = -1;
+  }
+  // Gives the descriptor up unclosed.
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  FileSystem* fs_ = nullptr;
+  int fd_ = -1;
 };
 
 // The process-wide real implementation.

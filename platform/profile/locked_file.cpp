@@ -39,31 +39,28 @@ LockedFile::LockedFile(FileSystem& fs, const std::string& path, bool createMissi
 }
 
 LockedFile::~LockedFile() {
-  if (fd_ < 0) return;
+  if (!fd_) return;
   if (created_) {
     // Still the empty file made here: take it away again, under the lock.
     FileStatus mine, atName;
-    if (fs_.fstat(fd_, mine) == 0 && mine.size == 0 && fs_.lstat(createdAt_, atName) == 0 &&
+    if (fs_.fstat(fd_.get(), mine) == 0 && mine.size == 0 && fs_.lstat(createdAt_, atName) == 0 &&
         sameFile(mine, atName))
       (void)fs_.unlink(createdAt_);
   }
   closeDescriptor();
 }
 
-int LockedFile::commit() {
-  if (state_ != State::Locked || fd_ < 0) return -1;
+UniqueFd LockedFile::commit() {
+  if (state_ != State::Locked || !fd_) return {};
   created_ = false;
-  (void)fs_.lock(fd_, LockMode::Unlock);
-  const int fd = fd_;
-  fd_ = -1;
-  return fd;
+  (void)fs_.lock(fd_.get(), LockMode::Unlock);
+  return std::move(fd_);
 }
 
 void LockedFile::closeDescriptor() {
-  if (fd_ < 0) return;
-  (void)fs_.lock(fd_, LockMode::Unlock);
-  fs_.close(fd_);
-  fd_ = -1;
+  if (!fd_) return;
+  (void)fs_.lock(fd_.get(), LockMode::Unlock);
+  fd_.reset();
 }
 
 bool LockedFile::attempt(const std::string& path, bool createMissing) {
@@ -93,18 +90,18 @@ bool LockedFile::attempt(const std::string& path, bool createMissing) {
     state_ = State::Failed;
     return false;
   }
-  fd_ = fd;
+  fd_ = UniqueFd(fs_, fd);
   state_ = State::Failed;  // until every check below has passed
-  if (fs_.fstat(fd_, status_) != 0 || status_.type != FileType::Regular ||
-      lockBefore(fs_, fd_, LockMode::Exclusive, deadlineNs_) != 0)
+  if (fs_.fstat(fd, status_) != 0 || status_.type != FileType::Regular ||
+      lockBefore(fs_, fd, LockMode::Exclusive, deadlineNs_) != 0)
     return false;
 
   // Under the lock: the opened file's own path, and is it still the file at
   // both names?
   std::string real;
-  if (fs_.readlink("/proc/self/fd/" + std::to_string(fd_), real) != 0 || real.empty() || real.front() != '/')
+  if (fs_.readlink("/proc/self/fd/" + std::to_string(fd), real) != 0 || real.empty() || real.front() != '/')
     return false;
-  if (fs_.fstat(fd_, status_) != 0) return false;
+  if (fs_.fstat(fd, status_) != 0) return false;
   FileStatus atReal, atName;
   if (fs_.stat(real, atReal) == 0 && sameFile(atReal, status_) &&
       (real == path || (fs_.stat(path, atName) == 0 && sameFile(atName, status_)))) {

@@ -47,7 +47,7 @@ class LockedFile {
   LockedFile& operator=(const LockedFile&) = delete;
 
   [[nodiscard]] State state() const { return state_; }
-  [[nodiscard]] int fd() const { return fd_; }
+  [[nodiscard]] int fd() const { return fd_.get(); }
   // Status of the locked file, taken under the lock.
   [[nodiscard]] const FileStatus& status() const { return status_; }
   // The locked file's own path (links resolved).
@@ -56,9 +56,9 @@ class LockedFile {
   [[nodiscard]] bool created() const { return created_; }
 
   // The change is made: keeps the file even when it was created here,
-  // releases the lock and hands over the descriptor, which the caller then
-  // owns. Only in the Locked state, and only once.
-  [[nodiscard]] int commit();
+  // releases the lock and hands over the descriptor. Only in the Locked
+  // state, and only once; otherwise it holds nothing.
+  [[nodiscard]] UniqueFd commit();
 
  private:
   // One attempt; false with state_ set when trying again makes no sense.
@@ -68,7 +68,7 @@ class LockedFile {
   FileSystem& fs_;
   std::int64_t deadlineNs_;
   State state_ = State::Failed;
-  int fd_ = -1;
+  UniqueFd fd_;
   bool created_ = false;
   std::string createdAt_;
   FileStatus status_;

@@ -26,7 +26,9 @@ ProfileCache::ProfileCache() : fs_(&posixFileSystem()) {}
 
 // Descriptors still open at exit are left to the system: the file system they
 // came from may already be gone.
-ProfileCache::~ProfileCache() = default;
+ProfileCache::~ProfileCache() {
+  for (auto& e : entries_) (void)e->fd.release();
+}
 
 void ProfileCache::setFileSystem(FileSystem& fs) {
   flushAll();
@@ -52,18 +54,12 @@ const ProfileCache::Entry* ProfileCache::find(const std::string& path) const {
 
 void ProfileCache::drop(const std::string& path) {
   auto it = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e->path == path; });
-  if (it == entries_.end()) return;
-  if ((*it)->fd >= 0) fs_->close((*it)->fd);
-  entries_.erase(it);
+  if (it != entries_.end()) entries_.erase(it);
 }
 
 void ProfileCache::flush(const std::string& path) { drop(path); }
 
-void ProfileCache::flushAll() {
-  for (auto& e : entries_)
-    if (e->fd >= 0) fs_->close(e->fd);
-  entries_.clear();
-}
+void ProfileCache::flushAll() { entries_.clear(); }
 
 std::size_t ProfileCache::memoryUsage(const std::string& path) const {
   const Entry* e = find(path);
@@ -79,8 +75,8 @@ void ProfileCache::endConsistentReads() {
   if (scopeDepth_ > 0) --scopeDepth_;
 }
 
-ProfileCache::Entry& ProfileCache::store(const std::string& path, FileBytes bytes, const FileStatus& status, int fd,
-                                         bool trusted) {
+ProfileCache::Entry& ProfileCache::store(const std::string& path, FileBytes bytes, const FileStatus& status,
+                                         UniqueFd fd, bool trusted) {
   Entry* e = find(path);
   // The same bytes as the copy (a check within the window, most often) need no parse.
   const bool same = e && e->document.bytes() == std::string_view(bytes);
@@ -88,17 +84,15 @@ ProfileCache::Entry& ProfileCache::store(const std::string& path, FileBytes byte
     if (entries_.size() >= kMaxEntries) {
       auto oldest = std::min_element(entries_.begin(), entries_.end(),
                                      [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; });
-      if ((*oldest)->fd >= 0) fs_->close((*oldest)->fd);
       entries_.erase(oldest);
     }
     entries_.push_back(std::make_unique<Entry>());
     e = entries_.back().get();
     e->path = path;
   }
-  if (e->fd >= 0 && e->fd != fd) fs_->close(e->fd);
   if (!same) e->document = IniDocument(std::move(bytes));
   e->status = status;
-  e->fd = fd;
+  e->fd = std::move(fd);
   e->trusted = trusted;
   e->checkedEpoch = epoch_;
   e->lastUse = ++useCounter_;
@@ -141,38 +135,38 @@ bool ProfileCache::readAll(int fd, const FileStatus& status, FileBytes& bytes) {
 
 ProfileCache::Entry* ProfileCache::load(const std::string& path) {
   const std::int64_t readAt = fs_->nowNs();
-  const int fd = fs_->open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
-  if (fd < 0) {
+  UniqueFd file(*fs_, fs_->open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0));
+  if (!file) {
     drop(path);
     return nullptr;
   }
+  const int fd = file.get();
   // A shared lock keeps an in-place rewrite by another process from being read half done.
   const int lockResult = lockBefore(*fs_, fd, LockMode::Shared, fs_->steadyNs() + kReadLockWaitNs);
-  if (lockResult == -EWOULDBLOCK) return loadWhileLockedElsewhere(path, fd);
+  if (lockResult == -EWOULDBLOCK) return loadWhileLockedElsewhere(path, std::move(file));
   const bool locked = lockResult == 0;
   FileStatus st;
   FileBytes bytes;
   const bool ok = fs_->fstat(fd, st) == 0 && st.type == FileType::Regular && readAll(fd, st, bytes);
   if (locked) (void)fs_->lock(fd, LockMode::Unlock);
   if (!ok) {
-    fs_->close(fd);
     drop(path);
     return nullptr;
   }
-  return &store(path, std::move(bytes), st, fd, caching_ && settled(st, readAt));
+  return &store(path, std::move(bytes), st, std::move(file), caching_ && settled(st, readAt));
 }
 
-ProfileCache::Entry* ProfileCache::loadWhileLockedElsewhere(const std::string& path, int fd) {
+ProfileCache::Entry* ProfileCache::loadWhileLockedElsewhere(const std::string& path, UniqueFd file) {
   // The bytes count only when no change fell within the window before the
   // read began and the stamps stayed during it: no write can have been under
   // way.
   const std::int64_t readAt = fs_->nowNs();
+  const int fd = file.get();
   FileStatus before, after;
   FileBytes bytes;
   if (fs_->fstat(fd, before) == 0 && before.type == FileType::Regular && settled(before, readAt) &&
       readAll(fd, before, bytes) && fs_->fstat(fd, after) == 0 && sameStamp(before, after))
-    return &store(path, std::move(bytes), before, fd, caching_);
-  fs_->close(fd);
+    return &store(path, std::move(bytes), before, std::move(file), caching_);
   Entry* e = find(path);
   if (e) {
     e->checkedEpoch = epoch_;
@@ -224,7 +218,7 @@ WriteResult ProfileCache::modifyLocked(const std::string& path, LockedFile& file
     const std::int64_t readAt = fs.nowNs();
     FileBytes bytes;
     if (!readAll(file.fd(), file.status(), bytes)) return WriteResult::Failed;
-    e = &store(path, std::move(bytes), file.status(), -1, caching_ && settled(file.status(), readAt));
+    e = &store(path, std::move(bytes), file.status(), UniqueFd(), caching_ && settled(file.status(), readAt));
   }
 
   const std::optional<IniDocument::Splice> splice = plan(e->document);
@@ -233,13 +227,13 @@ WriteResult ProfileCache::modifyLocked(const std::string& path, LockedFile& file
       drop(path);  // the locked file takes the file it made away again
       return WriteResult::Unchanged;
     }
-    keepDescriptor(*e, file.commit());
+    e->fd = file.commit();
     return WriteResult::Unchanged;
   }
   const auto pieces = e->document.spliced(*splice);
   if (pieces[0].size() + pieces[1].size() + pieces[2].size() > IniDocument::kMaxBytes) return WriteResult::Failed;
 
-  const ReplaceOutcome out =
+  ReplaceOutcome out =
       replaceFileContent(fs, file.realPath(), file.fd(), file.status(), e->document.bytes(), pieces);
   if (!out.written) return WriteResult::Failed;
 
@@ -251,19 +245,14 @@ WriteResult ProfileCache::modifyLocked(const std::string& path, LockedFile& file
   // tick could keep every stamp, on the renamed file as on the old one.
   e->trusted = false;
   if (out.inPlace) {
-    keepDescriptor(*e, file.commit());
+    e->fd = file.commit();
   } else {
     // Closing the old file first lets the folder flush carry its removal too.
-    keepDescriptor(*e, out.fd);
-    fs.close(file.commit());  // the new content is already at the name
+    e->fd = std::move(out.fd);
+    file.commit().reset();  // the new content is already at the name
     flushFolder(fs, file.realPath());
   }
   return WriteResult::Written;
-}
-
-void ProfileCache::keepDescriptor(Entry& e, int fd) {
-  if (e.fd >= 0 && e.fd != fd) fs_->close(e.fd);
-  e.fd = fd;
 }
 
 }  // namespace profile

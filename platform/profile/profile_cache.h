@@ -87,7 +87,7 @@ class ProfileCache {
     std::string path;
     IniDocument document;
     FileStatus status;
-    int fd = -1;           // keeps the inode alive
+    UniqueFd fd;           // keeps the inode alive
     bool trusted = false;  // the copy is current while the stamp matches
     std::uint64_t checkedEpoch = 0;
     std::uint64_t lastUse = 0;
@@ -99,16 +99,14 @@ class ProfileCache {
   void drop(const std::string& path);
   // The copy of path becomes these bytes, parsed unless the copy already
   // holds the same.
-  Entry& store(const std::string& path, FileBytes bytes, const FileStatus& status, int fd, bool trusted);
+  Entry& store(const std::string& path, FileBytes bytes, const FileStatus& status, UniqueFd fd, bool trusted);
   // Reads the whole file through fd; false on a read error or when too large.
   [[nodiscard]] bool readAll(int fd, const FileStatus& status, FileBytes& bytes);
   [[nodiscard]] bool settled(const FileStatus& status, std::int64_t readAtNs) const;
   Entry* load(const std::string& path);
   // Reads through fd while another holds the lock past the wait.
-  Entry* loadWhileLockedElsewhere(const std::string& path, int fd);
+  Entry* loadWhileLockedElsewhere(const std::string& path, UniqueFd file);
   WriteResult modifyLocked(const std::string& path, LockedFile& file, const Planner& plan);
-  // The copy keeps fd (closing the one it had).
-  void keepDescriptor(Entry& e, int fd);
 
   FileSystem* fs_;
   std::vector<std::unique_ptr<Entry>> entries_;
