@@ -10,8 +10,8 @@
 #pragma once
 #include <array>
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/profile/file_system.h"

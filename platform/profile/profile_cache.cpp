@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 
 #include "platform/profile/file_replacer.h"
@@ -75,11 +76,9 @@ void ProfileCache::endConsistentReads() {
   if (scopeDepth_ > 0) --scopeDepth_;
 }
 
-ProfileCache::Entry& ProfileCache::store(const std::string& path, FileBytes bytes, const FileStatus& status,
-                                         UniqueFd fd, bool trusted) {
+ProfileCache::Entry& ProfileCache::store(const std::string& path, std::optional<FileBytes> bytes,
+                                         const FileStatus& status, UniqueFd fd, bool trusted) {
   Entry* e = find(path);
-  // The same bytes as the copy (a check within the window, most often) need no parse.
-  const bool same = e && e->document.bytes() == std::string_view(bytes);
   if (!e) {
     if (entries_.size() >= kMaxEntries) {
       auto oldest = std::min_element(entries_.begin(), entries_.end(),
@@ -90,7 +89,7 @@ ProfileCache::Entry& ProfileCache::store(const std::string& path, FileBytes byte
     e = entries_.back().get();
     e->path = path;
   }
-  if (!same) e->document = IniDocument(std::move(bytes));
+  if (bytes) e->document = IniDocument(std::move(*bytes));
   e->status = status;
   e->fd = std::move(fd);
   e->trusted = trusted;
@@ -103,6 +102,26 @@ bool ProfileCache::settled(const FileStatus& status, std::int64_t readAtNs) cons
   const bool coarse = status.modifiedNs % 1'000'000'000 == 0 && status.changedNs % 1'000'000'000 == 0;
   const std::int64_t window = coarse ? kCoarseWindowNs : kFineWindowNs;
   return status.modifiedNs < readAtNs - window && status.changedNs < readAtNs - window;
+}
+
+bool ProfileCache::holdsSameBytes(int fd, const FileStatus& status, std::string_view bytes) {
+  if (status.size < 0 || static_cast<std::size_t>(status.size) != bytes.size()) return false;
+  // Piece by piece through a small buffer: no room for the whole file, no parse.
+  constexpr std::size_t kPiece = 256 * 1024;
+  const auto piece = std::make_unique_for_overwrite<char[]>(kPiece);
+  for (std::size_t done = 0;;) {
+    const long n = fs_->readAt(fd, piece.get(), kPiece, static_cast<std::int64_t>(done));
+    if (n <= 0) return n == 0 && done == bytes.size();
+    const auto got = static_cast<std::size_t>(n);
+    if (got > bytes.size() - done || std::memcmp(piece.get(), bytes.data() + done, got) != 0) return false;
+    done += got;
+  }
+}
+
+bool ProfileCache::readChanged(const Entry* copy, int fd, const FileStatus& status, std::optional<FileBytes>& bytes) {
+  if (copy && holdsSameBytes(fd, status, copy->document.bytes())) return true;
+  bytes.emplace();
+  return readAll(fd, status, *bytes);
 }
 
 bool ProfileCache::readAll(int fd, const FileStatus& status, FileBytes& bytes) {
@@ -146,8 +165,8 @@ ProfileCache::Entry* ProfileCache::load(const std::string& path) {
   if (lockResult == -EWOULDBLOCK) return loadWhileLockedElsewhere(path, std::move(file));
   const bool locked = lockResult == 0;
   FileStatus st;
-  FileBytes bytes;
-  const bool ok = fs_->fstat(fd, st) == 0 && st.type == FileType::Regular && readAll(fd, st, bytes);
+  std::optional<FileBytes> bytes;
+  const bool ok = fs_->fstat(fd, st) == 0 && st.type == FileType::Regular && readChanged(find(path), fd, st, bytes);
   if (locked) (void)fs_->lock(fd, LockMode::Unlock);
   if (!ok) {
     drop(path);
@@ -216,8 +235,8 @@ WriteResult ProfileCache::modifyLocked(const std::string& path, LockedFile& file
   Entry* e = find(path);
   if (!(e && e->trusted && sameStamp(e->status, file.status()))) {
     const std::int64_t readAt = fs.nowNs();
-    FileBytes bytes;
-    if (!readAll(file.fd(), file.status(), bytes)) return WriteResult::Failed;
+    std::optional<FileBytes> bytes;
+    if (!readChanged(e, file.fd(), file.status(), bytes)) return WriteResult::Failed;
     e = &store(path, std::move(bytes), file.status(), UniqueFd(), caching_ && settled(file.status(), readAt));
   }
 

@@ -97,11 +97,17 @@ class ProfileCache {
   Entry* find(const std::string& path);
   const Entry* find(const std::string& path) const;
   void drop(const std::string& path);
-  // The copy of path becomes these bytes, parsed unless the copy already
-  // holds the same.
-  Entry& store(const std::string& path, FileBytes bytes, const FileStatus& status, UniqueFd fd, bool trusted);
+  // The copy of path is brought up to date: given bytes are parsed; none
+  // means the copy already holds the file's bytes.
+  Entry& store(const std::string& path, std::optional<FileBytes> bytes, const FileStatus& status, UniqueFd fd,
+               bool trusted);
   // Reads the whole file through fd; false on a read error or when too large.
   [[nodiscard]] bool readAll(int fd, const FileStatus& status, FileBytes& bytes);
+  // The file read through fd holds exactly these bytes.
+  [[nodiscard]] bool holdsSameBytes(int fd, const FileStatus& status, std::string_view bytes);
+  // Reads the file into bytes, unless copy holds the same bytes (then bytes
+  // stays empty); false on a read error.
+  [[nodiscard]] bool readChanged(const Entry* copy, int fd, const FileStatus& status, std::optional<FileBytes>& bytes);
   [[nodiscard]] bool settled(const FileStatus& status, std::int64_t readAtNs) const;
   Entry* load(const std::string& path);
   // Reads through fd while another holds the lock past the wait.
