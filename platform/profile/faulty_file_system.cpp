@@ -28,12 +28,21 @@ void FaultyFileSystem::makeReadOnlyFolder(const std::string& folder) { readOnlyF
 
 void FaultyFileSystem::stopAfter(long calls) { callsLeft_ = calls; }
 
+void FaultyFileSystem::holdLockElsewhere(const std::string& path) {
+  FileStatus st;
+  if (next_.stat(path, st) == 0) heldLocks_.emplace(st.device, st.inode);
+}
+
+void FaultyFileSystem::freezeStamps(std::int64_t ns) { frozenStampNs_ = ns; }
+
 void FaultyFileSystem::clearFaults() {
   faults_.clear();
   spaceLeft_ = -1;
   callsLeft_ = -1;
   readOnlyFiles_.clear();
   readOnlyFolders_.clear();
+  heldLocks_.clear();
+  frozenStampNs_ = -1;
 }
 
 int FaultyFileSystem::enter(FileOperation op) {
@@ -87,6 +96,23 @@ long FaultyFileSystem::writeAt(int fd, const char* data, std::size_t size, std::
   return n;
 }
 
+long FaultyFileSystem::writePiecesAt(int fd, std::span<const std::string_view> pieces, std::int64_t offset) {
+  if (int rc = enter(FileOperation::Write)) return rc;
+  if (spaceLeft_ < 0) return next_.writePiecesAt(fd, pieces, offset);
+  if (spaceLeft_ == 0) return -ENOSPC;
+  // The write that crosses the limit is cut there, inside a piece or not.
+  std::vector<std::string_view> fitting;
+  std::size_t room = static_cast<std::size_t>(spaceLeft_);
+  for (std::string_view p : pieces) {
+    if (room == 0) break;
+    fitting.push_back(p.substr(0, room));
+    room -= fitting.back().size();
+  }
+  const long n = next_.writePiecesAt(fd, fitting, offset);
+  if (n > 0) spaceLeft_ -= n;
+  return n;
+}
+
 int FaultyFileSystem::fsync(int fd) {
   if (int rc = enter(FileOperation::Fsync)) return rc;
   return next_.fsync(fd);
@@ -128,19 +154,24 @@ int FaultyFileSystem::unlink(const std::string& path) {
   return next_.unlink(path);
 }
 
+int FaultyFileSystem::withStatus(int rc, FileStatus& status) const {
+  if (rc == 0 && frozenStampNs_ >= 0) status.modifiedNs = status.changedNs = frozenStampNs_;
+  return rc;
+}
+
 int FaultyFileSystem::stat(const std::string& path, FileStatus& status) {
   if (int rc = enter(FileOperation::Stat)) return rc;
-  return next_.stat(path, status);
+  return withStatus(next_.stat(path, status), status);
 }
 
 int FaultyFileSystem::lstat(const std::string& path, FileStatus& status) {
   if (int rc = enter(FileOperation::Lstat)) return rc;
-  return next_.lstat(path, status);
+  return withStatus(next_.lstat(path, status), status);
 }
 
 int FaultyFileSystem::fstat(int fd, FileStatus& status) {
   if (int rc = enter(FileOperation::Fstat)) return rc;
-  return next_.fstat(fd, status);
+  return withStatus(next_.fstat(fd, status), status);
 }
 
 int FaultyFileSystem::readlink(const std::string& path, std::string& target) {
@@ -150,6 +181,10 @@ int FaultyFileSystem::readlink(const std::string& path, std::string& target) {
 
 int FaultyFileSystem::lock(int fd, LockMode mode) {
   if (int rc = enter(FileOperation::Lock)) return rc;
+  FileStatus st;
+  if (mode != LockMode::Unlock && !heldLocks_.empty() && next_.fstat(fd, st) == 0 &&
+      heldLocks_.count({st.device, st.inode}))
+    return -EWOULDBLOCK;
   return next_.lock(fd, mode);
 }
 
@@ -165,5 +200,8 @@ int FaultyFileSystem::listFolder(const std::string& folder, std::vector<std::str
 
 std::int64_t FaultyFileSystem::nowNs() { return next_.nowNs(); }
 
+std::int64_t FaultyFileSystem::steadyNs() { return next_.steadyNs() + pausedNs_; }
+
+void FaultyFileSystem::pause(std::int64_t ns) { pausedNs_ += ns; }
 
 }  // namespace profile

@@ -1,12 +1,17 @@
 // A file system for tests: forwards to another one (the real one by default),
 // counts every call by kind, and injects failures on request: the Nth call of
 // an operation fails, the disk fills up after so many bytes, a file or a
-// folder behaves as read-only (which root's permissions would not show), or
-// the process "dies" after so many calls.
+// folder behaves as read-only (which root's permissions would not show), a
+// file's lock is held elsewhere for good, every change lands in one clock
+// tick, or the process "dies" after so many calls.
+//
+// Pauses take no time: they move this file system's steady clock on, so a
+// wait for a lock ends at its deadline at once.
 #pragma once
 #include <array>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/profile/file_system.h"
@@ -30,6 +35,12 @@ class FaultyFileSystem final : public FileSystem {
   // EIO and changes nothing, except that close still releases the descriptor
   // (and its lock), as the kernel does for a process that died.
   void stopAfter(long calls);
+  // Another process holds the lock of the file now at this path and never
+  // lets it go: every try to lock it fails with EWOULDBLOCK.
+  void holdLockElsewhere(const std::string& path);
+  // Every status reports this time as the file's mtime and ctime, as if
+  // every change from now on fell in the same clock tick.
+  void freezeStamps(std::int64_t ns);
   // Drops every fault (counters stay).
   void clearFaults();
 
@@ -40,6 +51,9 @@ class FaultyFileSystem final : public FileSystem {
   int close(int fd) override;
   long readAt(int fd, char* buffer, std::size_t size, std::int64_t offset) override;
   long writeAt(int fd, const char* data, std::size_t size, std::int64_t offset) override;
+  // Counts as one Write, faults as writeAt, and passes what fits on to the
+  // other file system's own writePiecesAt.
+  long writePiecesAt(int fd, std::span<const std::string_view> pieces, std::int64_t offset) override;
   int fsync(int fd) override;
   int truncate(int fd, std::int64_t length) override;
   int allocate(int fd, std::int64_t length) override;
@@ -55,6 +69,8 @@ class FaultyFileSystem final : public FileSystem {
   int currentFolder(std::string& folder) override;
   int listFolder(const std::string& folder, std::vector<std::string>& names) override;
   std::int64_t nowNs() override;
+  std::int64_t steadyNs() override;
+  void pause(std::int64_t ns) override;
 
  private:
   struct Fault {
@@ -65,6 +81,7 @@ class FaultyFileSystem final : public FileSystem {
   // Counts the call; returns -error when an injected fault fires, else 0.
   int enter(FileOperation op);
   [[nodiscard]] bool inReadOnlyFolder(const std::string& path) const;
+  [[nodiscard]] int withStatus(int rc, FileStatus& status) const;
 
   FileSystem& next_;
   std::array<long, static_cast<std::size_t>(FileOperation::Count_)> counts_ {};
@@ -73,6 +90,9 @@ class FaultyFileSystem final : public FileSystem {
   long callsLeft_ = -1;          // -1: no crash planned
   std::set<std::string> readOnlyFiles_;
   std::set<std::string> readOnlyFolders_;
+  std::set<std::pair<std::uint64_t, std::uint64_t>> heldLocks_;  // device, inode
+  std::int64_t frozenStampNs_ = -1;                               // -1: real stamps
+  std::int64_t pausedNs_ = 0;
 };
 
 }  // namespace profile

@@ -124,10 +124,8 @@ ReplaceOutcome rewriteInPlace(FileSystem& fs, int fd, const FileStatus& old, std
 }  // namespace
 
 void flushFolder(FileSystem& fs, const std::string& path) {
-  const int fd = fs.open(folderOf(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (fd < 0) return;
-  (void)fs.fsync(fd);
-  fs.close(fd);
+  const UniqueFd folder(fs, fs.open(folderOf(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  if (folder) (void)fs.fsync(folder.get());
 }
 
 std::string folderOf(const std::string& path) {
@@ -170,31 +168,36 @@ ReplaceOutcome replaceFileContent(FileSystem& fs, const std::string& target, int
                                   std::string_view oldBytes, Pieces newContent) {
   removeLeftoverTemporaries(fs, target);
   std::string temporary;
-  const int fd = createTemporary(fs, target, temporary);
-  if (fd == -EACCES || fd == -EPERM || fd == -EROFS) return rewriteInPlace(fs, fileFd, old, oldBytes, newContent);
-  if (fd < 0) return {};
+  const int created = createTemporary(fs, target, temporary);
+  if (created == -EACCES || created == -EPERM || created == -EROFS)
+    return rewriteInPlace(fs, fileFd, old, oldBytes, newContent);
+  if (created < 0) return {};
+  UniqueFd temporaryFd(fs, created);
+  const int fd = temporaryFd.get();
 
   bool inPlaceInstead = false;
   bool ok = writeAll(fs, fd, newContent, 0) == 0;
-  FileStatus made;
-  if (ok) ok = fs.fstat(fd, made) == 0;
-  if (ok && made.mode != old.mode) ok = fs.chmod(fd, old.mode) == 0;
-  if (ok && (made.owner != old.owner || made.group != old.group) && fs.chown(fd, old.owner, old.group) != 0) {
+  FileStatus status;
+  if (ok) ok = fs.fstat(fd, status) == 0;
+  // The owner first: giving a file away clears its setuid and setgid bits,
+  // which the mode then puts back.
+  if (ok && (status.owner != old.owner || status.group != old.group) && fs.chown(fd, old.owner, old.group) != 0) {
     ok = false;
     inPlaceInstead = true;  // a new file would change the owner
   }
+  if (ok && status.mode != old.mode) ok = fs.chmod(fd, old.mode) == 0;
   if (ok) ok = fs.fsync(fd) == 0;
   if (ok) ok = fs.rename(temporary, target) == 0;
   if (!ok) {
-    fs.close(fd);
+    temporaryFd.reset();
     (void)fs.unlink(temporary);
     if (inPlaceInstead) return rewriteInPlace(fs, fileFd, old, oldBytes, newContent);
     return {};
   }
   ReplaceOutcome out;
   out.written = true;
-  out.fd = fd;
   if (fs.fstat(fd, out.status) != 0) out.status = FileStatus {};  // forces a fresh read next time
+  out.fd = std::move(temporaryFd);
   return out;
 }
 

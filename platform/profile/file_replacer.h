@@ -7,12 +7,12 @@
 //
 // The normal way is atomic: a temporary file with an unpredictable name is
 // created exclusively (never through a link) in the file's folder, written,
-// given the old file's permissions and owner, flushed to disk and renamed over
-// the file; then the caller flushes the folder (flushFolder), best after
-// closing its descriptors of the old file, so that freeing it is flushed with
-// the rename. A crash leaves the old content or the new one, never a mix; on
-// any failure before the rename the temporary file is removed and the file is
-// untouched.
+// given the old file's owner and then its mode (giving a file away clears
+// setuid and setgid), flushed to disk and renamed over the file; then the
+// caller flushes the folder (flushFolder), best after closing its descriptors
+// of the old file, so that freeing it is flushed with the rename. A crash
+// leaves the old content or the new one, never a mix; on any failure before
+// the rename the temporary file is removed and the file is untouched.
 //
 // When the folder refuses the temporary file (not writable) or the owner
 // cannot be kept, the file is rewritten in place through the caller's
@@ -38,9 +38,9 @@ namespace profile {
 struct ReplaceOutcome {
   bool written = false;
   bool inPlace = false;
-  // Descriptor of the file now at the name (the renamed temporary file, or -1
-  // when rewritten in place); the caller owns it.
-  int fd = -1;
+  // Descriptor of the file now at the name: the renamed temporary file; none
+  // when rewritten in place.
+  UniqueFd fd;
   FileStatus status;  // of the file now at the name, when written
 };
 

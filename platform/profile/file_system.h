@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <sys/types.h>
@@ -74,13 +75,49 @@ class FileSystem {
   [[nodiscard]] virtual int lstat(const std::string& path, FileStatus& status) = 0;
   [[nodiscard]] virtual int fstat(int fd, FileStatus& status) = 0;
   [[nodiscard]] virtual int readlink(const std::string& path, std::string& target) = 0;
-  // Advisory whole-file lock (flock semantics: per open file description).
+  // Advisory whole-file lock (flock semantics: per open file description),
+  // tried without blocking: -EWOULDBLOCK at once while another holds it.
   [[nodiscard]] virtual int lock(int fd, LockMode mode) = 0;
   [[nodiscard]] virtual int currentFolder(std::string& folder) = 0;
   // The names in a folder ("." and ".." left out), in no particular order.
   [[nodiscard]] virtual int listFolder(const std::string& folder, std::vector<std::string>& names) = 0;
   // The wall clock that file time stamps are taken from, in nanoseconds.
   [[nodiscard]] virtual std::int64_t nowNs() = 0;
+  // A clock that only moves forward, for deadlines, in nanoseconds; and a
+  // pause of about ns on it.
+  [[nodiscard]] virtual std::int64_t steadyNs() = 0;
+  virtual void pause(std::int64_t ns) = 0;
+};
+
+// A descriptor owned by value: closed through its file system when it goes
+// or gets another. A negative number (an error from open) holds nothing.
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  UniqueFd(FileSystem& fs, int fd) : fs_(&fs), fd_(fd < 0 ? -1 : fd) {}
+  UniqueFd(UniqueFd&& other) noexcept : fs_(other.fs_), fd_(std::exchange(other.fd_, -1)) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fs_ = other.fs_;
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  ~UniqueFd() { reset(); }
+
+  [[nodiscard]] int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  void reset() {
+    if (fd_ >= 0) (void)fs_->close(fd_);
+    fd_ = -1;
+  }
+  // Gives the descriptor up unclosed.
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  FileSystem* fs_ = nullptr;
+  int fd_ = -1;
 };
 
 // The process-wide real implementation.

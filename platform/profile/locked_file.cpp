@@ -1,5 +1,6 @@
 #include "platform/profile/locked_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 
@@ -8,15 +9,29 @@ namespace {
 
 bool sameFile(const FileStatus& a, const FileStatus& b) { return a.device == b.device && a.inode == b.inode; }
 
+// Pauses between tries grow from the first to the longest: a holder that
+// writes is done within milliseconds, one that keeps the lock costs few tries.
+constexpr std::int64_t kFirstPauseNs = 100'000;
+constexpr std::int64_t kLongestPauseNs = 1'000'000;
+
 }  // namespace
 
-LockedFile::LockedFile(FileSystem& fs, const std::string& path, bool createMissing, std::int64_t patienceNs)
-    : fs_(fs) {
-  const std::int64_t deadline = fs.nowNs() + patienceNs;
+int lockBefore(FileSystem& fs, int fd, LockMode mode, std::int64_t deadlineNs) {
+  for (std::int64_t pauseNs = kFirstPauseNs;; pauseNs = std::min(pauseNs * 2, kLongestPauseNs)) {
+    const int rc = fs.lock(fd, mode);
+    if (rc != -EWOULDBLOCK) return rc;
+    const std::int64_t left = deadlineNs - fs.steadyNs();
+    if (left <= 0) return rc;
+    fs.pause(std::min(pauseNs, left));
+  }
+}
+
+LockedFile::LockedFile(FileSystem& fs, const std::string& path, bool createMissing, std::int64_t waitNs)
+    : fs_(fs), deadlineNs_(fs.steadyNs() + waitNs) {
   // Another writer that keeps replacing the file can win the race to its new
-  // inode many times in a row; give up only after a long while.
+  // inode many times in a row; give up at the same deadline.
   while (attempt(path, createMissing)) {
-    if (fs.nowNs() > deadline) {
+    if (fs.steadyNs() > deadlineNs_) {
       state_ = State::Failed;
       return;
     }
@@ -24,31 +39,28 @@ LockedFile::LockedFile(FileSystem& fs, const std::string& path, bool createMissi
 }
 
 LockedFile::~LockedFile() {
-  if (fd_ < 0) return;
+  if (!fd_) return;
   if (created_) {
     // Still the empty file made here: take it away again, under the lock.
     FileStatus mine, atName;
-    if (fs_.fstat(fd_, mine) == 0 && mine.size == 0 && fs_.lstat(createdAt_, atName) == 0 &&
+    if (fs_.fstat(fd_.get(), mine) == 0 && mine.size == 0 && fs_.lstat(createdAt_, atName) == 0 &&
         sameFile(mine, atName))
       (void)fs_.unlink(createdAt_);
   }
   closeDescriptor();
 }
 
-int LockedFile::commit() {
-  if (state_ != State::Locked || fd_ < 0) return -1;
+UniqueFd LockedFile::commit() {
+  if (state_ != State::Locked || !fd_) return {};
   created_ = false;
-  (void)fs_.lock(fd_, LockMode::Unlock);
-  const int fd = fd_;
-  fd_ = -1;
-  return fd;
+  (void)fs_.lock(fd_.get(), LockMode::Unlock);
+  return std::move(fd_);
 }
 
 void LockedFile::closeDescriptor() {
-  if (fd_ < 0) return;
-  (void)fs_.lock(fd_, LockMode::Unlock);
-  fs_.close(fd_);
-  fd_ = -1;
+  if (!fd_) return;
+  (void)fs_.lock(fd_.get(), LockMode::Unlock);
+  fd_.reset();
 }
 
 bool LockedFile::attempt(const std::string& path, bool createMissing) {
@@ -78,17 +90,18 @@ bool LockedFile::attempt(const std::string& path, bool createMissing) {
     state_ = State::Failed;
     return false;
   }
-  fd_ = fd;
+  fd_ = UniqueFd(fs_, fd);
   state_ = State::Failed;  // until every check below has passed
-  if (fs_.fstat(fd_, status_) != 0 || status_.type != FileType::Regular || fs_.lock(fd_, LockMode::Exclusive) != 0)
+  if (fs_.fstat(fd, status_) != 0 || status_.type != FileType::Regular ||
+      lockBefore(fs_, fd, LockMode::Exclusive, deadlineNs_) != 0)
     return false;
 
   // Under the lock: the opened file's own path, and is it still the file at
   // both names?
   std::string real;
-  if (fs_.readlink("/proc/self/fd/" + std::to_string(fd_), real) != 0 || real.empty() || real.front() != '/')
+  if (fs_.readlink("/proc/self/fd/" + std::to_string(fd), real) != 0 || real.empty() || real.front() != '/')
     return false;
-  if (fs_.fstat(fd_, status_) != 0) return false;
+  if (fs_.fstat(fd, status_) != 0) return false;
   FileStatus atReal, atName;
   if (fs_.stat(real, atReal) == 0 && sameFile(atReal, status_) &&
       (real == path || (fs_.stat(path, atName) == 0 && sameFile(atName, status_)))) {

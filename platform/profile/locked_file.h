@@ -12,6 +12,12 @@
 // symbolic link to nothing is never created through: that open fails, for
 // every kind of write alike.
 //
+// Waiting: a lock that another holds is tried again, without blocking and
+// with short pauses, until a deadline; no wait is without bound. A write
+// waits at most kWriteLockWaitNs (4 s) in all, replaced files included, and
+// then fails; a read waits at most kReadLockWaitNs (1 s), then answers
+// without the lock (profile_cache.h).
+//
 // The destructor unlocks and closes. A file that this object created and that
 // was not committed is removed again, while it is still the same empty file.
 #pragma once
@@ -22,19 +28,26 @@
 
 namespace profile {
 
+inline constexpr std::int64_t kReadLockWaitNs = 1'000'000'000;
+inline constexpr std::int64_t kWriteLockWaitNs = 4'000'000'000;
+
+// Locks fd in mode, trying until deadlineNs on fs.steadyNs(); 0, -EWOULDBLOCK
+// when another still holds the lock then, or the error of the last try.
+[[nodiscard]] int lockBefore(FileSystem& fs, int fd, LockMode mode, std::int64_t deadlineNs);
+
 class LockedFile {
  public:
   enum class State { Locked, Missing, Failed };
 
-  // patienceNs: how long to keep trying while other writers hold or replace
-  // the file.
-  LockedFile(FileSystem& fs, const std::string& path, bool createMissing, std::int64_t patienceNs);
+  // waitNs: how long to keep trying while others hold the lock or replace
+  // the file; Failed after that.
+  LockedFile(FileSystem& fs, const std::string& path, bool createMissing, std::int64_t waitNs);
   ~LockedFile();
   LockedFile(const LockedFile&) = delete;
   LockedFile& operator=(const LockedFile&) = delete;
 
   [[nodiscard]] State state() const { return state_; }
-  [[nodiscard]] int fd() const { return fd_; }
+  [[nodiscard]] int fd() const { return fd_.get(); }
   // Status of the locked file, taken under the lock.
   [[nodiscard]] const FileStatus& status() const { return status_; }
   // The locked file's own path (links resolved).
@@ -43,9 +56,9 @@ class LockedFile {
   [[nodiscard]] bool created() const { return created_; }
 
   // The change is made: keeps the file even when it was created here,
-  // releases the lock and hands over the descriptor, which the caller then
-  // owns. Only in the Locked state, and only once.
-  [[nodiscard]] int commit();
+  // releases the lock and hands over the descriptor. Only in the Locked
+  // state, and only once; otherwise it holds nothing.
+  [[nodiscard]] UniqueFd commit();
 
  private:
   // One attempt; false with state_ set when trying again makes no sense.
@@ -53,8 +66,9 @@ class LockedFile {
   void closeDescriptor();
 
   FileSystem& fs_;
+  std::int64_t deadlineNs_;
   State state_ = State::Failed;
-  int fd_ = -1;
+  UniqueFd fd_;
   bool created_ = false;
   std::string createdAt_;
   FileStatus status_;

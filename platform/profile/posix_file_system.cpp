@@ -128,7 +128,7 @@ int PosixFileSystem::readlink(const std::string& path, std::string& target) {
 }
 
 int PosixFileSystem::lock(int fd, LockMode mode) {
-  const int op = mode == LockMode::Shared ? LOCK_SH : mode == LockMode::Exclusive ? LOCK_EX : LOCK_UN;
+  const int op = mode == LockMode::Shared ? LOCK_SH | LOCK_NB : mode == LockMode::Exclusive ? LOCK_EX | LOCK_NB : LOCK_UN;
   int rc;
   do rc = ::flock(fd, op); while (rc < 0 && errno == EINTR);
   return result(rc);
@@ -183,6 +183,17 @@ std::int64_t PosixFileSystem::nowNs() {
   return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
+std::int64_t PosixFileSystem::steadyNs() {
+  timespec ts {};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+void PosixFileSystem::pause(std::int64_t ns) {
+  timespec left {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+  while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
 
 FileSystem& posixFileSystem() {
   static PosixFileSystem instance;

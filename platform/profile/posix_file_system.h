@@ -27,6 +27,8 @@ class PosixFileSystem final : public FileSystem {
   int currentFolder(std::string& folder) override;
   int listFolder(const std::string& folder, std::vector<std::string>& names) override;
   std::int64_t nowNs() override;
+  std::int64_t steadyNs() override;
+  void pause(std::int64_t ns) override;
 };
 
 }  // namespace profile

@@ -28,9 +28,11 @@
 // nothing is not written through (writes that would create the file fail,
 // removals find nothing). A write also removes the temporary files that a
 // killed writer of the same file left.
-// A writer killed at any point leaves the old content or the new one, by
-// rename and also when the folder is not writable and the file is rewritten in
-// place (one write of the whole content, padded with line ends, then the cut).
+// A writer killed leaves the old content or the new one: at any point on the
+// rename path, and between its steps when the folder is not writable and the
+// file is rewritten in place (one write of the whole content, padded with line
+// ends, then the cut). A write waits at most 4 s for another holder of the
+// lock, then fails; a read at most 1 s (profile_cache.h).
 // What it does not guarantee: that an in-place rewrite survives a power loss
 // or a kill inside the kernel's write of a large file without tearing
 // (file_replacer.h); that the rename itself survives a power cut when flushing

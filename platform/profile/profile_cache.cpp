@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 
 #include "platform/profile/file_replacer.h"
@@ -14,7 +15,6 @@ constexpr std::size_t kMaxEntries = 32;
 // How long after a change a file's stamps may still repeat for another change.
 constexpr std::int64_t kFineWindowNs = 50'000'000;
 constexpr std::int64_t kCoarseWindowNs = 2'500'000'000;  // file systems with whole-second stamps
-constexpr std::int64_t kLockPatienceNs = 30'000'000'000;
 
 }  // namespace
 
@@ -27,7 +27,9 @@ ProfileCache::ProfileCache() : fs_(&posixFileSystem()) {}
 
 // Descriptors still open at exit are left to the system: the file system they
 // came from may already be gone.
-ProfileCache::~ProfileCache() = default;
+ProfileCache::~ProfileCache() {
+  for (auto& e : entries_) (void)e->fd.release();
+}
 
 void ProfileCache::setFileSystem(FileSystem& fs) {
   flushAll();
@@ -53,18 +55,12 @@ const ProfileCache::Entry* ProfileCache::find(const std::string& path) const {
 
 void ProfileCache::drop(const std::string& path) {
   auto it = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e->path == path; });
-  if (it == entries_.end()) return;
-  if ((*it)->fd >= 0) fs_->close((*it)->fd);
-  entries_.erase(it);
+  if (it != entries_.end()) entries_.erase(it);
 }
 
 void ProfileCache::flush(const std::string& path) { drop(path); }
 
-void ProfileCache::flushAll() {
-  for (auto& e : entries_)
-    if (e->fd >= 0) fs_->close(e->fd);
-  entries_.clear();
-}
+void ProfileCache::flushAll() { entries_.clear(); }
 
 std::size_t ProfileCache::memoryUsage(const std::string& path) const {
   const Entry* e = find(path);
@@ -80,24 +76,22 @@ void ProfileCache::endConsistentReads() {
   if (scopeDepth_ > 0) --scopeDepth_;
 }
 
-ProfileCache::Entry& ProfileCache::store(const std::string& path, IniDocument document, const FileStatus& status,
-                                         int fd, bool trusted) {
+ProfileCache::Entry& ProfileCache::store(const std::string& path, std::optional<FileBytes> bytes,
+                                         const FileStatus& status, UniqueFd fd, bool trusted) {
   Entry* e = find(path);
   if (!e) {
     if (entries_.size() >= kMaxEntries) {
       auto oldest = std::min_element(entries_.begin(), entries_.end(),
                                      [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; });
-      if ((*oldest)->fd >= 0) fs_->close((*oldest)->fd);
       entries_.erase(oldest);
     }
     entries_.push_back(std::make_unique<Entry>());
     e = entries_.back().get();
     e->path = path;
   }
-  if (e->fd >= 0 && e->fd != fd) fs_->close(e->fd);
-  e->document = std::move(document);
+  if (bytes) e->document = IniDocument(std::move(*bytes));
   e->status = status;
-  e->fd = fd;
+  e->fd = std::move(fd);
   e->trusted = trusted;
   e->checkedEpoch = epoch_;
   e->lastUse = ++useCounter_;
@@ -108,6 +102,26 @@ bool ProfileCache::settled(const FileStatus& status, std::int64_t readAtNs) cons
   const bool coarse = status.modifiedNs % 1'000'000'000 == 0 && status.changedNs % 1'000'000'000 == 0;
   const std::int64_t window = coarse ? kCoarseWindowNs : kFineWindowNs;
   return status.modifiedNs < readAtNs - window && status.changedNs < readAtNs - window;
+}
+
+bool ProfileCache::holdsSameBytes(int fd, const FileStatus& status, std::string_view bytes) {
+  if (status.size < 0 || static_cast<std::size_t>(status.size) != bytes.size()) return false;
+  // Piece by piece through a small buffer: no room for the whole file, no parse.
+  constexpr std::size_t kPiece = 256 * 1024;
+  const auto piece = std::make_unique_for_overwrite<char[]>(kPiece);
+  for (std::size_t done = 0;;) {
+    const long n = fs_->readAt(fd, piece.get(), kPiece, static_cast<std::int64_t>(done));
+    if (n <= 0) return n == 0 && done == bytes.size();
+    const auto got = static_cast<std::size_t>(n);
+    if (got > bytes.size() - done || std::memcmp(piece.get(), bytes.data() + done, got) != 0) return false;
+    done += got;
+  }
+}
+
+bool ProfileCache::readChanged(const Entry* copy, int fd, const FileStatus& status, std::optional<FileBytes>& bytes) {
+  if (copy && holdsSameBytes(fd, status, copy->document.bytes())) return true;
+  bytes.emplace();
+  return readAll(fd, status, *bytes);
 }
 
 bool ProfileCache::readAll(int fd, const FileStatus& status, FileBytes& bytes) {
@@ -140,23 +154,44 @@ bool ProfileCache::readAll(int fd, const FileStatus& status, FileBytes& bytes) {
 
 ProfileCache::Entry* ProfileCache::load(const std::string& path) {
   const std::int64_t readAt = fs_->nowNs();
-  const int fd = fs_->open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
-  if (fd < 0) {
+  UniqueFd file(*fs_, fs_->open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0));
+  if (!file) {
     drop(path);
     return nullptr;
   }
+  const int fd = file.get();
   // A shared lock keeps an in-place rewrite by another process from being read half done.
-  const bool locked = fs_->lock(fd, LockMode::Shared) == 0;
+  const int lockResult = lockBefore(*fs_, fd, LockMode::Shared, fs_->steadyNs() + kReadLockWaitNs);
+  if (lockResult == -EWOULDBLOCK) return loadWhileLockedElsewhere(path, std::move(file));
+  const bool locked = lockResult == 0;
   FileStatus st;
-  FileBytes bytes;
-  const bool ok = fs_->fstat(fd, st) == 0 && st.type == FileType::Regular && readAll(fd, st, bytes);
+  std::optional<FileBytes> bytes;
+  const bool ok = fs_->fstat(fd, st) == 0 && st.type == FileType::Regular && readChanged(find(path), fd, st, bytes);
   if (locked) (void)fs_->lock(fd, LockMode::Unlock);
   if (!ok) {
-    fs_->close(fd);
     drop(path);
     return nullptr;
   }
-  return &store(path, IniDocument(std::move(bytes)), st, fd, caching_ && settled(st, readAt));
+  return &store(path, std::move(bytes), st, std::move(file), caching_ && settled(st, readAt));
+}
+
+ProfileCache::Entry* ProfileCache::loadWhileLockedElsewhere(const std::string& path, UniqueFd file) {
+  // The bytes count only when no change fell within the window before the
+  // read began and the stamps stayed during it: no write can have been under
+  // way.
+  const std::int64_t readAt = fs_->nowNs();
+  const int fd = file.get();
+  FileStatus before, after;
+  FileBytes bytes;
+  if (fs_->fstat(fd, before) == 0 && before.type == FileType::Regular && settled(before, readAt) &&
+      readAll(fd, before, bytes) && fs_->fstat(fd, after) == 0 && sameStamp(before, after))
+    return &store(path, std::move(bytes), before, std::move(file), caching_);
+  Entry* e = find(path);
+  if (e) {
+    e->checkedEpoch = epoch_;
+    e->lastUse = ++useCounter_;
+  }
+  return e;
 }
 
 const IniDocument* ProfileCache::read(const std::string& path) {
@@ -180,7 +215,7 @@ const IniDocument* ProfileCache::read(const std::string& path) {
 }
 
 WriteResult ProfileCache::modify(const std::string& path, const Planner& plan, bool createMissing) {
-  LockedFile file(*fs_, path, createMissing, kLockPatienceNs);
+  LockedFile file(*fs_, path, createMissing, kWriteLockWaitNs);
   if (file.state() == LockedFile::State::Missing) return WriteResult::Unchanged;
   // A write that does not complete forgets the parsed copy; the next read
   // parses the file again.
@@ -200,9 +235,9 @@ WriteResult ProfileCache::modifyLocked(const std::string& path, LockedFile& file
   Entry* e = find(path);
   if (!(e && e->trusted && sameStamp(e->status, file.status()))) {
     const std::int64_t readAt = fs.nowNs();
-    FileBytes bytes;
-    if (!readAll(file.fd(), file.status(), bytes)) return WriteResult::Failed;
-    e = &store(path, IniDocument(std::move(bytes)), file.status(), -1, caching_ && settled(file.status(), readAt));
+    std::optional<FileBytes> bytes;
+    if (!readChanged(e, file.fd(), file.status(), bytes)) return WriteResult::Failed;
+    e = &store(path, std::move(bytes), file.status(), UniqueFd(), caching_ && settled(file.status(), readAt));
   }
 
   const std::optional<IniDocument::Splice> splice = plan(e->document);
@@ -211,13 +246,13 @@ WriteResult ProfileCache::modifyLocked(const std::string& path, LockedFile& file
       drop(path);  // the locked file takes the file it made away again
       return WriteResult::Unchanged;
     }
-    keepDescriptor(*e, file.commit());
+    e->fd = file.commit();
     return WriteResult::Unchanged;
   }
   const auto pieces = e->document.spliced(*splice);
   if (pieces[0].size() + pieces[1].size() + pieces[2].size() > IniDocument::kMaxBytes) return WriteResult::Failed;
 
-  const ReplaceOutcome out =
+  ReplaceOutcome out =
       replaceFileContent(fs, file.realPath(), file.fd(), file.status(), e->document.bytes(), pieces);
   if (!out.written) return WriteResult::Failed;
 
@@ -225,24 +260,18 @@ WriteResult ProfileCache::modifyLocked(const std::string& path, LockedFile& file
   e->status = out.status;
   e->checkedEpoch = epoch_;
   e->lastUse = ++useCounter_;
+  // Just changed, so within the window: another in-place edit in the same
+  // tick could keep every stamp, on the renamed file as on the old one.
+  e->trusted = false;
   if (out.inPlace) {
-    // Same inode: another in-place change in the same tick could repeat the stamp.
-    e->trusted = false;
-    keepDescriptor(*e, file.commit());
+    e->fd = file.commit();
   } else {
-    // Our own new inode, held open: it changes only by being replaced.
-    e->trusted = caching_ && out.status.type == FileType::Regular;
     // Closing the old file first lets the folder flush carry its removal too.
-    keepDescriptor(*e, out.fd);
-    fs.close(file.commit());  // the new content is already at the name
+    e->fd = std::move(out.fd);
+    file.commit().reset();  // the new content is already at the name
     flushFolder(fs, file.realPath());
   }
   return WriteResult::Written;
-}
-
-void ProfileCache::keepDescriptor(Entry& e, int fd) {
-  if (e.fd >= 0 && e.fd != fd) fs_->close(e.fd);
-  e.fd = fd;
 }
 
 }  // namespace profile

@@ -4,25 +4,32 @@
 // Reads: a copy is used while one stat() of the file shows the same device,
 // inode, size, mtime and ctime (nanoseconds) as when it was read, so a change
 // by another process is seen at the next call and an unchanged file is not
-// parsed again. A copy read within a short window after the file's last change
-// is not trusted (a second change in the same clock tick could keep every
-// stamp) and is read again until the file is older. The copy keeps the file
-// open, so its inode number cannot be reused for a replacement file. A copy
-// of a file this process has just replaced by rename is trusted at once: an
-// in-place rewrite of that new file by someone else within the same clock
-// tick and keeping its size would go unseen until the file changes again.
-// Inside a
-// ConsistentReads scope a file is checked once and the calls in the scope see
-// one state of it.
+// parsed again. A copy taken within a short window after the file's last
+// change is not trusted (a second change in the same clock tick could keep
+// every stamp): until the file is older, each call reads the file again and
+// compares its bytes with the copy, parsing only when they differ. That holds
+// for a copy of a file this process has just written, by rename or in place,
+// as for any other. The copy keeps the file open, so its inode number cannot
+// be reused for a replacement file. Inside a ConsistentReads scope a file is
+// checked once and the calls in the scope see one state of it.
+//
+// A read takes the file's shared lock, waiting at most kReadLockWaitNs (1 s,
+// locked_file.h) for a writer that holds it. After that it reads without the
+// lock and uses those bytes only if no change fell within the window before
+// the read and the stamps did not move during it; otherwise it answers from
+// the last copy of the file, and without a copy the file reads as missing for
+// that call. Either way the answer is one whole state of the file, never a mix.
 //
 // Writes: the file is opened read-write and locked exclusively (flock), links
 // followed by the kernel; the lock is re-checked against the name, since
 // another writer may have replaced the file meanwhile (locked_file.h); the copy
-// is brought up to date under the lock, edited, and the new bytes replace the
-// file (file_replacer.h). A write that fails forgets the copy. Writers that
-// use this code in several processes lose no update; programs that ignore the
-// lock can still race. The lock is not fair: a writer may wait while another
-// keeps writing, and gives up (Failed) only after 30 seconds without it.
+// is brought up to date under the lock (compared with the file's bytes unless
+// trusted), edited, and the new bytes replace the file (file_replacer.h). A
+// write that fails forgets the copy. Writers that use this code in several
+// processes lose no update; programs that ignore the lock can still race. The
+// lock is not fair: a writer may wait while another keeps writing. A write
+// waits at most kWriteLockWaitNs (4 s) for the lock, then fails (Failed) with
+// the file untouched.
 //
 // Single-threaded: no call may run concurrently with another.
 #pragma once
@@ -80,7 +87,7 @@ class ProfileCache {
     std::string path;
     IniDocument document;
     FileStatus status;
-    int fd = -1;           // keeps the inode alive
+    UniqueFd fd;           // keeps the inode alive
     bool trusted = false;  // the copy is current while the stamp matches
     std::uint64_t checkedEpoch = 0;
     std::uint64_t lastUse = 0;
@@ -90,14 +97,22 @@ class ProfileCache {
   Entry* find(const std::string& path);
   const Entry* find(const std::string& path) const;
   void drop(const std::string& path);
-  Entry& store(const std::string& path, IniDocument document, const FileStatus& status, int fd, bool trusted);
+  // The copy of path is brought up to date: given bytes are parsed; none
+  // means the copy already holds the file's bytes.
+  Entry& store(const std::string& path, std::optional<FileBytes> bytes, const FileStatus& status, UniqueFd fd,
+               bool trusted);
   // Reads the whole file through fd; false on a read error or when too large.
   [[nodiscard]] bool readAll(int fd, const FileStatus& status, FileBytes& bytes);
+  // The file read through fd holds exactly these bytes.
+  [[nodiscard]] bool holdsSameBytes(int fd, const FileStatus& status, std::string_view bytes);
+  // Reads the file into bytes, unless copy holds the same bytes (then bytes
+  // stays empty); false on a read error.
+  [[nodiscard]] bool readChanged(const Entry* copy, int fd, const FileStatus& status, std::optional<FileBytes>& bytes);
   [[nodiscard]] bool settled(const FileStatus& status, std::int64_t readAtNs) const;
   Entry* load(const std::string& path);
+  // Reads through fd while another holds the lock past the wait.
+  Entry* loadWhileLockedElsewhere(const std::string& path, UniqueFd file);
   WriteResult modifyLocked(const std::string& path, LockedFile& file, const Planner& plan);
-  // The copy keeps fd (closing the one it had).
-  void keepDescriptor(Entry& e, int fd);
 
   FileSystem* fs_;
   std::vector<std::unique_ptr<Entry>> entries_;

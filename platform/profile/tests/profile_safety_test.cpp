@@ -5,8 +5,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <thread>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,22 +132,115 @@ TEST_F(ProfileSafety, ReadOnlyFolderRewritesInPlace) {
   EXPECT_FALSE(WritePrivateProfileStringA("A", "k", "v", (folder + "/other.ini").c_str()));
 }
 
+// Root rewriting another user's file keeps its owner and every mode bit,
+// setuid and setgid included (giving the owner clears them).
 TEST_F(ProfileSafety, LinksPermissionsAndOwnerSurvive) {
   const std::string real = folder + "/real.ini";
-  writeFile(real, "[A]\nk=1\n");
-  ::chmod(real.c_str(), 0640);
-  ::chown(real.c_str(), 12345, 23456);  // as root; otherwise a no-op and the check below still holds
-  struct stat before {};
-  ::stat(real.c_str(), &before);
   std::filesystem::create_symlink("real.ini", folder + "/link.ini");
-  EXPECT_TRUE(WritePrivateProfileStringA("A", "k", "2", (folder + "/link.ini").c_str()));
-  EXPECT_TRUE(std::filesystem::is_symlink(folder + "/link.ini"));
-  EXPECT_EQ(readFile(real), "[A]\nk=2\n");
-  struct stat after {};
-  ::stat(real.c_str(), &after);
-  EXPECT_EQ(after.st_mode & 07777, 0640u);
-  EXPECT_EQ(after.st_uid, before.st_uid);
-  EXPECT_EQ(after.st_gid, before.st_gid);
+  for (const std::uint32_t mode : {0640u, 06755u}) {
+    writeFile(real, "[A]\nk=1\n");
+    ::chown(real.c_str(), 12345, 23456);  // as root; otherwise a no-op and the checks below still hold
+    ::chmod(real.c_str(), mode);
+    struct stat before {};
+    ::stat(real.c_str(), &before);
+    EXPECT_TRUE(WritePrivateProfileStringA("A", "k", "2", (folder + "/link.ini").c_str()));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder + "/link.ini"));
+    EXPECT_EQ(readFile(real), "[A]\nk=2\n");
+    struct stat after {};
+    ::stat(real.c_str(), &after);
+    EXPECT_EQ(after.st_mode & 07777, mode) << std::oct << mode;
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+  }
+}
+
+// Holds the file's lock as another process would: through a descriptor of its
+// own (what `flock -x FILE sleep 40` does), or simulated by the file system.
+class LockHolder {
+ public:
+  LockHolder(const std::string& file, bool real, profile::FaultyFileSystem& fs) {
+    if (!real) {
+      fs.holdLockElsewhere(file);
+      return;
+    }
+    fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0);
+  }
+  ~LockHolder() { release(); }
+  void release() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// Runs call and returns the time it took on the file system's steady clock,
+// where pauses take no time. A call that is still waiting after ten seconds
+// fails the test; the lock is then let go so that it can end.
+std::int64_t steadyTimeOf(profile::FileSystem& fs, LockHolder& holder, const std::function<void()>& call) {
+  const std::int64_t start = fs.steadyNs();
+  std::promise<void> done;
+  std::future<void> finished = done.get_future();
+  std::thread worker([&] {
+    call();
+    done.set_value();
+  });
+  if (finished.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    ADD_FAILURE() << "the call waits for the lock without bound";
+    holder.release();
+  }
+  worker.join();
+  return fs.steadyNs() - start;
+}
+
+// While another holds the file's lock, a read waits about a second at most and
+// then answers from a state of the file that it checked, and a write waits a
+// few seconds at most and then fails, leaving the file as it was.
+TEST_F(ProfileSafety, ALockHeldElsewhereDelaysCallsOnlyBriefly) {
+  constexpr std::int64_t kRead = 1'500'000'000, kWrite = 5'000'000'000;
+  for (const bool real : {true, false}) {
+    SCOPED_TRACE(real ? "held through another descriptor" : "held, simulated");
+    writeFile(file, kOriginal);
+    settle();
+    profile::FaultyFileSystem faulty;
+    profile::ScopedFileSystem scoped(faulty);
+    LockHolder holder(file, real, faulty);
+    std::string got;
+    bool written = true;
+
+    // An unchanged file, read without the lock and checked by its stamps.
+    EXPECT_LE(steadyTimeOf(faulty, holder, [&] { got = value(file, "A", "k"); }), kRead);
+    EXPECT_EQ(got, "old");
+    EXPECT_LE(steadyTimeOf(faulty, holder, [&] { got = value(file, "A", "k"); }), kRead / 10) << "now trusted";
+    EXPECT_EQ(got, "old");
+
+    // The holder changes the file: the last copy read answers until the
+    // change can be read whole; without a copy the file reads as missing.
+    faulty.freezeStamps(faulty.nowNs() + 60'000'000'000);  // still changing
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    EXPECT_EQ(::pwrite(fd, "mid", 3, std::string_view(kOriginal).find("old")), 3);
+    ::close(fd);
+    EXPECT_LE(steadyTimeOf(faulty, holder, [&] { got = value(file, "A", "k"); }), kRead);
+    EXPECT_EQ(got, "old");
+    profile::flushCachedCopy(file);
+    EXPECT_LE(steadyTimeOf(faulty, holder, [&] { got = value(file, "A", "k"); }), kRead);
+    EXPECT_EQ(got, "<none>");
+
+    const std::string held = readFile(file);
+    EXPECT_LE(steadyTimeOf(faulty, holder, [&] { written = WritePrivateProfileStringA("A", "k", "new", file.c_str()); }),
+              kWrite);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(readFile(file), held);
+    EXPECT_EQ(folderEntries(folder), std::vector<std::string> {"s.ini"});
+
+    holder.release();
+    faulty.clearFaults();
+    EXPECT_EQ(value(file, "A", "k"), "mid");
+    EXPECT_TRUE(WritePrivateProfileStringA("A", "k", "new", file.c_str()));
+    EXPECT_EQ(readFile(file), "; keep me\r\n[A]\r\nk=new\r\n");
+  }
 }
 
 // Every kind of write treats a link to nothing as a file it may not create.

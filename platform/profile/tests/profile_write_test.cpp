@@ -7,6 +7,7 @@
 #include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 
 #include "platform/profile/faulty_file_system.h"
@@ -194,6 +195,44 @@ TEST_F(ProfileWrite, ParsedCopyFollowsChangesByOthers) {
   EXPECT_EQ(value(file, "A", "k"), "<none>");
 }
 
+// Puts bytes over the start of the file without cutting it, as an editor
+// that rewrites a file in place does.
+void editInPlace(const std::string& file, std::string_view bytes) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+  ::close(fd);
+}
+
+// Another program edits the file in place right after our own write, in the
+// same clock tick and keeping its size, so that no stamp moves: the next read
+// and the next write still see its edit.
+TEST_F(ProfileWrite, AnEditInTheTickOfOurOwnWriteIsSeen) {
+  profile::FaultyFileSystem faulty;
+  for (const bool readFirst : {true, false}) {
+    writeFile(file, "[A]\nk=1\nj=0\n");
+    profile::ScopedFileSystem scoped(faulty);
+    faulty.clearFaults();
+    std::int64_t tick = faulty.nowNs();
+    faulty.freezeStamps(tick % 1'000'000'000 ? tick : tick + 1);  // a fine-grained stamp
+    EXPECT_TRUE(WritePrivateProfileStringA("A", "k", "2", file.c_str()));
+    editInPlace(file, "[A]\nk=3\nj=0\n");
+    if (readFirst) {
+      EXPECT_EQ(value(file, "A", "k"), "3");
+    }
+    EXPECT_TRUE(WritePrivateProfileStringA("A", "j", "9", file.c_str()));
+    EXPECT_EQ(readFile(file), "[A]\nk=3\nj=9\n") << (readFirst ? "after a read" : "write after write");
+  }
+  // Once the file is older than the window, its copy is trusted again.
+  profile::ScopedFileSystem scoped(faulty);
+  settle();
+  EXPECT_EQ(value(file, "A", "j"), "9");
+  faulty.resetCounts();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(value(file, "A", "k"), "3");
+  EXPECT_EQ(faulty.calls(profile::FileOperation::Stat), 3);
+  EXPECT_EQ(faulty.calls(profile::FileOperation::Read), 0);
+}
+
 TEST_F(ProfileWrite, UnchangedFileCostsOneStatPerCall) {
   writeFile(file, "[A]\nk=1\n");
   settle();
@@ -256,6 +295,8 @@ class TrickleFileSystem final : public profile::FileSystem {
   int currentFolder(std::string& f) override { return real.currentFolder(f); }
   int listFolder(const std::string& f, std::vector<std::string>& n) override { return real.listFolder(f, n); }
   std::int64_t nowNs() override { return real.nowNs(); }
+  std::int64_t steadyNs() override { return real.steadyNs(); }
+  void pause(std::int64_t ns) override { real.pause(ns); }
   int calls = 0;
 };
 
