@@ -37,6 +37,21 @@ struct ProcessResult {
   std::string output;  // standard output and error together
 };
 
+// What a child writes to `fd` until it closes it, and its exit code (-1 when
+// it did not exit).
+ProcessResult finish(pid_t child, int fd) {
+  ProcessResult result;
+  char buffer[4096];
+  ssize_t n = 0;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+    result.output.append(buffer, static_cast<std::size_t>(n));
+  ::close(fd);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
 ProcessResult run(const std::vector<std::string>& arguments) {
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return {};
@@ -53,16 +68,7 @@ ProcessResult run(const std::vector<std::string>& arguments) {
     ::_exit(127);
   }
   ::close(pipeFds[1]);
-  ProcessResult result;
-  char buffer[4096];
-  ssize_t n = 0;
-  while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
-    result.output.append(buffer, static_cast<std::size_t>(n));
-  ::close(pipeFds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+  return finish(child, pipeFds[0]);
 }
 
 std::string regsvr() { return testing_support::buildDir() + "/bin/regsvr"; }
@@ -446,13 +452,9 @@ TEST_F(UntrustedLibraryTest, ARegisteredPathWithANulIsRefused) {
 }
 
 // Creation with the registry in `registryFile`, run in a child process that
-// is stopped after 20 seconds and may not take more than 1 GiB.
-struct ChildCreation {
-  bool finished = false;
-  std::string result;  // the result code, a blank and the error description
-};
-
-ChildCreation createWithRegistry(const std::string& registryFile) {
+// is stopped after 20 seconds and may not take more than 1 GiB. Its output:
+// the result code, a blank and the error description.
+ProcessResult createWithRegistry(const std::string& registryFile) {
   int fds[2];
   if (::pipe(fds) != 0) return {};
   const pid_t child = ::fork();
@@ -471,16 +473,7 @@ ChildCreation createWithRegistry(const std::string& registryFile) {
     ::_exit(0);
   }
   ::close(fds[1]);
-  ChildCreation creation;
-  char buffer[4096];
-  ssize_t n = 0;
-  while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
-    creation.result.append(buffer, static_cast<std::size_t>(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  creation.finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return creation;
+  return finish(child, fds[0]);
 }
 
 // Only a regular file of at most 64 MiB is read as the registry; anything
@@ -504,13 +497,13 @@ TEST(ObjectCreationTest, ARegistryThatIsNoRegularFileOrTooLargeFailsCreation) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    const ChildCreation creation = createWithRegistry(row.file);
-    ASSERT_TRUE(creation.finished) << creation.result;
-    EXPECT_EQ(creation.result.rfind(com::formatHresult(REGDB_E_READREGDB) + " ", 0), 0u)
-        << creation.result;
-    EXPECT_NE(creation.result.find("registry file " + row.file + " " + row.reason),
+    const ProcessResult creation = createWithRegistry(row.file);
+    ASSERT_EQ(creation.exitCode, 0) << creation.output;
+    EXPECT_EQ(creation.output.rfind(com::formatHresult(REGDB_E_READREGDB) + " ", 0), 0u)
+        << creation.output;
+    EXPECT_NE(creation.output.find("registry file " + row.file + " " + row.reason),
               std::string::npos)
-        << creation.result;
+        << creation.output;
   }
 }
 
