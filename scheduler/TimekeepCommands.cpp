@@ -58,7 +58,7 @@ void showFailure(const control::ActiveForm* form, const std::exception& error) {
 std::optional<std::pair<bool, std::string>> TTimekeep2X::ShowEventDialog(std::unique_ptr<TfrmAddEdit> Dialog,
                                                                          UINT CaptionId, int Order, int Offset) {
   Dialog->FillCommandList(FCommands);
-  Dialog->setWindowTitle(QString::fromUtf8(res::LoadText(CaptionId).c_str()));
+  Dialog->setWindowTitle(ui::toQString(res::LoadText(CaptionId)));
   Dialog->setActiveControl(Dialog->component("btnCancel"));
   Dialog->FOrder = Order;
   Dialog->OnCancel = [this] { DisableSelectionButtons(); };
