@@ -11,9 +11,8 @@
 // of a file this process has just replaced by rename is trusted at once: an
 // in-place rewrite of that new file by someone else within the same clock
 // tick and keeping its size would go unseen until the file changes again.
-// Inside a
-// ConsistentReads scope a file is checked once and the calls in the scope see
-// one state of it.
+// Inside a ConsistentReads scope a file is checked once and the calls in the
+// scope see one state of it.
 //
 // Writes: the file is opened read-write and locked exclusively (flock), links
 // followed by the kernel; the lock is re-checked against the name, since
