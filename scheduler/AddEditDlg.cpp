@@ -18,6 +18,7 @@
 #include "platform/rtl/messages.h"
 #include "platform/rtl/regional_settings.h"
 #include "platform/rtl/text_conversion.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/date_time_picker.h"
@@ -42,13 +43,9 @@ std::string text(StringId id) { return LoadText(id); }
 
 std::string formatted(StringId id, const std::string& argument) { return rtl::formatMessage(text(id), {argument}); }
 
-// The length of the UTF-8 sequence that starts with this byte.
-std::size_t sequenceLength(unsigned char lead) {
-  if (lead >= 0xF0) return 4;
-  if (lead >= 0xE0) return 3;
-  if (lead >= 0xC0) return 2;
-  return 1;
-}
+// The bytes of the character at the start of `rest` as the edit has it: a
+// valid UTF-8 sequence, or one byte that starts none (platform/text/utf8.h).
+std::size_t characterLength(std::string_view rest) { return std::max<std::size_t>(platform::text::utf8SequenceLength(rest), 1); }
 
 struct Filtered {
   std::string text;
@@ -61,7 +58,7 @@ Filtered filtered(const std::string& input, bool digitsOnly) {
   Filtered out;
   int kept = 0;
   for (std::size_t i = 0; i < input.size();) {
-    const std::size_t length = std::min(sequenceLength(static_cast<unsigned char>(input[i])), input.size() - i);
+    const std::size_t length = characterLength(std::string_view(input).substr(i));
     const bool single = length == 1;
     const bool keep = digitsOnly ? single && input[i] >= '0' && input[i] <= '9' : !(single && input[i] == '.');
     if (keep) {

@@ -57,7 +57,7 @@ std::optional<std::pair<bool, std::string>> TTimekeep2X::ShowEventDialog(std::un
                                                                          res::StringId CaptionId, int Order,
                                                                          int Offset) {
   Dialog->FillCommandList(FCommands);
-  Dialog->setWindowTitle(QString::fromUtf8(res::LoadText(CaptionId).c_str()));
+  Dialog->setWindowTitle(ui::toQString(res::LoadText(CaptionId)));
   Dialog->setActiveControl(Dialog->component(add_edit_names::kCancel));
   Dialog->FOrder = Order;
   Dialog->OnCancel = [this] { DisableSelectionButtons(); };

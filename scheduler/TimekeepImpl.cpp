@@ -172,15 +172,6 @@ void TTimekeep2X::Initialize() {
 
 void TTimekeep2X::EventSinkChanged(IDispatch* sink) { FEvents = com::ComPtr<IDispatch>(sink); }
 
-void TTimekeep2X::DefinePropertyPages(const std::function<void(const CLSID&)>& define) const { (void)define; }
-
-HRESULT TTimekeep2X::ShowPropertyPages(QWidget*) {
-  std::vector<CLSID> pages;
-  DefinePropertyPages([&](const CLSID& page) { pages.push_back(page); });
-  // No page of its own: the verb shows nothing.
-  return pages.empty() ? S_OK : E_NOTIMPL;
-}
-
 // --- Raisers.
 
 void TTimekeep2X::FireActivate() { control::raiseEvent(FEvents.get(), DISPID_OnActivate); }

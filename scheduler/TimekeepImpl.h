@@ -95,8 +95,6 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
 
   // Called by the frame when a container connects or disconnects its sink.
   void EventSinkChanged(IDispatch* sink);
-  // Defines no property page.
-  void DefinePropertyPages(const std::function<void(const CLSID&)>& define) const;
 
   // --- ITimekeep2X beyond the standard form members: AboutBox
   // (TimekeepImpl.cpp), the properties (TimekeepProperties.cpp) and the
@@ -226,7 +224,6 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   void CreateComponents() override;
   void Loaded() override;
   void Initialize() override;
-  [[nodiscard]] HRESULT ShowPropertyPages(QWidget* parent) override;
   // The stored properties of the scheduler (TimekeepProperties.cpp).
   void WriteOwnProperties(std::vector<control::FormProperty>& properties) override;
   [[nodiscard]] bool AcceptsOwnProperty(const control::FormProperty& property, std::string& error) const override;

@@ -3,19 +3,16 @@
 // may hold embedded zeros. A null BSTR is the empty string. Strings cross
 // every interface as BSTR: the callee copies what it is given and allocates
 // what it returns, which the caller frees with SysFreeString.
-// Text inside the components is UTF-8; the helpers here convert at the edge,
-// never with an error and without loss: each byte that starts no valid UTF-8
-// sequence (Latin-1 or cp1252 text, a cut sequence) becomes the reserved code
-// point U+DC00 + byte (U+DC80 to U+DCFF, unpaired low surrogates) and turns
-// back
-// into that byte, so 8-bit text read, passed as BSTR and written back keeps
-// its bytes. Valid UTF-8 converts as usual; other unpaired surrogates become
-// U+FFFD.
+// Text inside the components is UTF-8; the helpers here convert at the edge
+// with the one conversion of platform/text/utf8.h, never with an error and
+// without loss, so 8-bit text read, passed as BSTR and written back keeps its
+// bytes.
 #pragma once
 #include <string>
 #include <string_view>
 
 #include "platform/com/types.h"
+#include "platform/text/utf8.h"
 
 using BSTR = OLECHAR*;
 
@@ -31,15 +28,11 @@ UINT SysStringByteLen(BSTR text);  // bytes, 0 for null
 
 namespace com {
 
-inline constexpr char16_t kEscapedByteBase = 0xDC00;
-// Whether `unit` is the reserved code point of a byte 0x80 to 0xFF.
-[[nodiscard]] constexpr bool isEscapedByte(char16_t unit) { return unit >= 0xDC80 && unit <= 0xDCFF; }
-// The length of the valid UTF-8 sequence at the start of `text` (its code
-// point in *codePoint), or 0 when the first byte starts none.
-[[nodiscard]] std::size_t utf8SequenceLength(std::string_view text, char32_t* codePoint = nullptr);
-
-[[nodiscard]] std::u16string utf8ToUtf16(std::string_view text);
-[[nodiscard]] std::string utf16ToUtf8(std::u16string_view text);
+using platform::text::isEscapedByte;
+using platform::text::kEscapedByteBase;
+using platform::text::utf16ToUtf8;
+using platform::text::utf8SequenceLength;
+using platform::text::utf8ToUtf16;
 
 // A newly allocated BSTR holding `text` (never null unless out of memory).
 [[nodiscard]] BSTR bstrFromUtf8(std::string_view text);

@@ -1,23 +1,50 @@
 // Loading an in-process server library from a path that may come from the
 // registry. Only a file that no other user can have put there or changed is
-// loaded: an absolute path to a regular file owned by this user or by root,
-// not writable by others, in a folder (of the file itself, links resolved)
-// that others cannot write unless it has the sticky bit. Group-writable is
-// allowed (umask 002 setups). The file is opened without blocking (O_PATH: a
-// FIFO or a device is never opened for reading), checked through that
-// descriptor, and the same file is then loaded through /proc/self/fd, so it
-// cannot be swapped between the check and the load. The descriptor stays open
-// for the life of the process (libraries are never unloaded), so the
-// library's name as the dynamic loader knows it keeps resolving to its file.
+// loaded:
+// - the path is absolute and holds no NUL character;
+// - the file is a regular file owned by this user or by root, not writable
+//   by other users;
+// - every folder from the file's real folder (links resolved) up to / is
+//   owned by root or by this user and not writable by other users, unless
+//   it has the sticky bit (like /tmp: only an entry's owner can rename or
+//   remove it there);
+// - group write, on the file or a folder without the sticky bit, is allowed
+//   only when the group is its owner's private group: the owner's primary
+//   group with no other member (the setups that umask 002 goes with).
+// The file is opened without blocking (O_PATH: a FIFO or a device is never
+// opened for reading), checked through that descriptor, and the same file is
+// then loaded through /proc/self/fd, so it cannot be swapped between the
+// check and the load. The descriptor stays open for the life of the process
+// (libraries are never unloaded), so the library's name as the dynamic
+// loader knows it keeps resolving to its file. That name has one cost: the
+// dynamic loader takes /proc/self/fd as the library's folder, so `$ORIGIN` in
+// the library's RUNPATH does not point at its real folder. The build gives
+// its libraries an absolute RUNPATH for this reason.
 #pragma once
+#include <sys/types.h>
+
 #include <string>
 
 namespace com {
+
+// What the checks ask the user and group databases. The loader asks the
+// system's; a test gives its own answers.
+class AccountDatabase {
+ public:
+  virtual ~AccountDatabase() = default;
+  // Whether `group` is the primary group of user `owner` and no other user
+  // belongs to it, neither as a listed member nor by primary group.
+  [[nodiscard]] virtual bool isPrivateGroup(gid_t group, uid_t owner) const = 0;
+};
+
+[[nodiscard]] const AccountDatabase& systemAccounts();
 
 // The handle of the loaded library (dlopen with RTLD_NOW | RTLD_LOCAL |
 // RTLD_NODELETE), or null with the reason in `error`: the check that failed
 // or the dynamic loader's message.
 [[nodiscard]] void* loadServerLibrary(const std::string& path, std::string& error);
+[[nodiscard]] void* loadServerLibrary(const std::string& path, std::string& error,
+                                      const AccountDatabase& accounts);
 
 // The file a name that the dynamic loader gives for a library loaded here
 // (/proc/self/fd/N) stands for; any other name unchanged.

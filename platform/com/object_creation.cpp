@@ -21,6 +21,19 @@ HRESULT registryFailure(const RegistryResult& r) {
   return fail(r.toHresult(false), "cannot read the registry: " + r.message);
 }
 
+// A registered path as a message shows it: a NUL byte (which the loader
+// refuses) as \x00, so the message is not cut short there.
+std::string shownPath(const std::string& path) {
+  std::string shown;
+  for (const char c : path) {
+    if (c == '\0')
+      shown += "\\x00";
+    else
+      shown += c;
+  }
+  return shown;
+}
+
 // Loads a library once per process; null with the reason.
 void* loadLibrary(const std::string& path, std::string& error) {
   static std::map<std::string, void*> loaded;
@@ -99,7 +112,8 @@ HRESULT CoGetClassObject(const CLSID& clsid, DWORD context, void*, const IID& ii
   std::string error;
   void* library = loadLibrary(location.libraryPath, error);
   if (!library)
-    return fail(CLASS_E_CLASSNOTAVAILABLE, "cannot load " + location.libraryPath + ": " + error);
+    return fail(CLASS_E_CLASSNOTAVAILABLE,
+                "cannot load " + shownPath(location.libraryPath) + ": " + error);
   auto getClassObject =
       reinterpret_cast<DllGetClassObjectFunction>(dlsym(library, "DllGetClassObject"));
   if (!getClassObject)

@@ -2,6 +2,7 @@
 #include "platform/com/registry.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -33,17 +34,36 @@ bool makeFolders(const std::string& folder) {
   return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
+// The largest registry file that is read; a real one is a few kilobytes.
+constexpr std::size_t kLargestFile = std::size_t{64} << 20;
+
+// Reads the registry file. It is opened without blocking and read only when
+// it is a regular file of at most kLargestFile bytes, so a FIFO or a device
+// named as the registry cannot hang the caller or fill its memory.
 RegistryResult readText(const std::string& file, std::string& text, bool& exists, mode_t& mode) {
   text.clear();
   exists = false;
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return {};
     return ioError("cannot open", file, errno);
   }
   exists = true;
   struct stat st {};
-  if (::fstat(fd, &st) == 0) mode = st.st_mode & 07777;
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return ioError("cannot read", file, error);
+  }
+  const RegistryResult refused{RegistryStatus::IoError,
+                               "registry file " + file +
+                                   (S_ISREG(st.st_mode) ? " is larger than 64 MiB"
+                                                        : " is not a regular file")};
+  if (!S_ISREG(st.st_mode) || static_cast<std::uintmax_t>(st.st_size) > kLargestFile) {
+    ::close(fd);
+    return refused;
+  }
+  mode = st.st_mode & 07777;
   char buffer[8192];
   while (true) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -55,6 +75,11 @@ RegistryResult readText(const std::string& file, std::string& text, bool& exists
     }
     if (n == 0) break;
     text.append(buffer, static_cast<std::size_t>(n));
+    if (text.size() > kLargestFile) {  // it grew while being read
+      ::close(fd);
+      text.clear();
+      return refused;
+    }
   }
   ::close(fd);
   return {};

@@ -19,7 +19,9 @@
 // its values: "@=" the default value, "name"=value for a named one; names and
 // values are in double quotes with the escapes \\ \" \n \r \t and \xHH.
 // Keys are written parents first, in name order; lines starting with "#" and
-// empty lines are ignored. A missing or empty file is an empty registry.
+// empty lines are ignored. A missing or empty file is an empty registry. The
+// file is opened without blocking and read only when it is a regular file of
+// at most 64 MiB; anything else (a FIFO, a device, a folder) is an IoError.
 //
 // What is guaranteed: every call reads the file as it is now (so another
 // process's writes are seen at the next call); every write is one

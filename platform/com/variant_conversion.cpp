@@ -235,7 +235,7 @@ HRESULT parseNumber(std::string_view text, double& value) {
     if (ec == std::errc::result_out_of_range) return DISP_E_OVERFLOW;
     if (ec != std::errc() || end != last) return DISP_E_TYPEMISMATCH;
     if (bits > 0xFFFFFFFFull) return DISP_E_OVERFLOW;
-    // Like the original, a 32-bit pattern with the top bit set is negative.
+    // A 32-bit pattern with the top bit set is negative.
     value = static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(bits)));
     return S_OK;
   }

@@ -68,7 +68,7 @@ std::uint32_t GetPrivateProfileStringA(const char* section, const char* key, con
 // Sets the key, creating the file, section and key as needed; a null text
 // removes the key; a null key removes the section. Non-zero on success
 // (removing what is not there succeeds). With section, key and text all null
-// it drops the cached copy of file and returns 0, as the original does.
+// it drops the cached copy of file and returns 0.
 int WritePrivateProfileStringA(const char* section, const char* key, const char* text, const char* file);
 // Replaces the section's entries with lines (each ended by a NUL, the list by
 // one more NUL), creating file and section as needed. Each line is refused

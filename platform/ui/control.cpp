@@ -8,15 +8,20 @@
 #include <QPolygon>
 #include <QResizeEvent>
 
+#include "platform/text/utf8.h"
 #include "platform/ui/messages.h"
 
 namespace ui {
 
 QString toQString(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  const std::u16string units = platform::text::utf8ToUtf16(text);
+  return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
 }
 
-std::string fromQString(const QString& text) { return text.toUtf8().toStdString(); }
+std::string fromQString(const QString& text) {
+  const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+  return platform::text::utf16ToUtf8(std::u16string_view(units, static_cast<std::size_t>(text.size())));
+}
 
 void drawDottedLine(QPainter& painter, int x1, int y1, int x2, int y2) {
   if (x1 > x2 || y1 > y2) return;

@@ -5,9 +5,9 @@
 // A context-menu request that arises in the control (right click, the
 // context-menu key) is sent to the control as WM_CONTEXTMENU with its own
 // handle in wParam and the screen position in lParam ((-1, -1) from the
-// keyboard); the control passes it on to its parent window, as the original
-// default handling does, so the dialog sees it with the handle of the window
-// in which it arose. Anchors keep chosen edges at a fixed distance from the
+// keyboard); the control's default handling passes it on to its parent
+// window, so the dialog sees it with the handle of the window in which it
+// arose. Anchors keep chosen edges at a fixed distance from the
 // parent's edges when the parent is resized. Single-threaded: UI thread only.
 #pragma once
 #include <memory>
@@ -115,7 +115,9 @@ void drawFocusRectangle(QPainter& painter, const QRect& rect, const QColor& colo
 // even number, a pattern fixed to the device so that segments join up.
 void drawDottedLine(QPainter& painter, int x1, int y1, int x2, int y2);
 
-// Converts between the UTF-8 text of the components and Qt's strings.
+// Converts between the 8-bit text of the components and Qt's strings with the
+// one conversion (platform/text/utf8.h): bytes that are no UTF-8 come back
+// unchanged.
 [[nodiscard]] QString toQString(std::string_view text);
 [[nodiscard]] std::string fromQString(const QString& text);
 

@@ -141,8 +141,8 @@ class Dialog : public Window {
   void mousePressEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   // Tab and Shift+Tab go through the controls in the dialog's Tab order,
-  // skipping disabled and hidden ones, as the original dialog manager does;
-  // an edit reached so gets all its text selected.
+  // skipping disabled and hidden ones; an edit reached so gets all its text
+  // selected.
   bool focusNextPrevChild(bool next) override;
 
   // Runs a modal loop for this (already built) dialog; used by doModal and

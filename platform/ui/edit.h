@@ -2,10 +2,10 @@
 // EN_CHANGE (a write of the text it already has changes nothing and sends
 // nothing). Positions count characters (Unicode code points) from 0.
 //
-// Like the original it keeps its selection and caret while another control
-// has the focus, so buttons (a keypad) can work on them; Tab into it selects
-// the whole text. Its right-click menu is its own (cut, copy, paste): it
-// sends no context-menu request.
+// It keeps its selection and caret while another control has the focus, so
+// buttons (a keypad) can work on them; Tab into it selects the whole text.
+// Its right-click menu is its own (cut, copy, paste): it sends no
+// context-menu request.
 #pragma once
 #include <string>
 #include <string_view>

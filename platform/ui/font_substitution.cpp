@@ -9,6 +9,8 @@
 #include <QFontMetrics>
 #include <QStringList>
 
+#include "platform/ui/control.h"
+
 namespace ui {
 
 void installFontSubstitutions() {
@@ -34,7 +36,7 @@ bool fits(const QFont& font, DialogBaseUnits expected) {
 
 QFont dialogFont(std::string_view family, int pixelSize, DialogBaseUnits expected) {
   installFontSubstitutions();
-  QFont font(QString::fromUtf8(family.data(), static_cast<qsizetype>(family.size())));
+  QFont font(toQString(family));
   if (pixelSize <= 0) return font;
   // Measuring is not free, and every dialog asks again.
   using Key = std::tuple<std::string, int, int, int>;

@@ -5,11 +5,11 @@
 //
 // A component's events run the handler bound to the name the description
 // gives (setHandler); a name that nothing bound runs nothing, and
-// unboundHandlers() lists such names for the tests of each form: OnClick (buttons, check boxes, list and tree clicks,
-// menu items), OnChange (edits, combo boxes, pickers, a tree's selection),
-// OnDblClick, OnSelectItem (a list row selected or deselected), OnEnter and
-// OnExit (focus), OnKeyDown, OnResize; the form's OnCreate runs at the end
-// of create(). Enter presses the Default button and Escape the Cancel button
+// unboundHandlers() lists such names for the tests of each form. The events:
+// OnClick (buttons, check boxes, list and tree clicks, menu items), OnChange
+// (edits, combo boxes, pickers, a tree's selection), OnDblClick, OnSelectItem
+// (a list row selected or deselected), OnEnter and OnExit (focus), OnKeyDown,
+// OnResize; the form's OnCreate runs at the end of create(). Enter presses the Default button and Escape the Cancel button
 // when they are enabled and visible. A button with a modal result ends a
 // modal form with it after its OnClick; the title bar's close box ends it
 // with mrCancel and runs no handler. A right click anywhere on the form (on

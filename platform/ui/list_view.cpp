@@ -284,7 +284,7 @@ bool ListView::deleteRow(int row) {
     const bool wasCurrent = item == treeWidget()->currentItem();
     const bool wasSelected = item->isSelected();
     delete item;
-    // Qt hands the selection and the focus to a neighbour; the original
+    // Qt hands the selection and the focus to a neighbour; a removed row
     // gives them to no other row.
     if (wasSelected) treeWidget()->clearSelection();
     if (wasCurrent)

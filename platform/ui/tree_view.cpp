@@ -149,7 +149,7 @@ class TreeView::Widget : public QTreeWidget {
  private:
   // Runs Qt's handling with the action that a selection change inside it is
   // reported with; the selection stays on the current item (a press on
-  // empty space does not clear it, as in the original).
+  // empty space does not clear it).
   template <class F>
   void withAction(UINT action, F&& run) {
     QPointer<Widget> self(this);
@@ -341,7 +341,7 @@ void TreeView::deleteAllItems() {
 
 void TreeView::resetCurrent() {
   // Also keeps Qt from making the first item current when the tree gets the
-  // focus: the original selects nothing then.
+  // focus: the tree selects nothing then.
   ScopedFlag quiet(quiet_);
   treeWidget()->setCurrentItem(nullptr);
 }

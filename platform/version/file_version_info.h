@@ -6,8 +6,8 @@
 //
 // The buffer holds the block followed by room into which VerQueryValue writes
 // the 8-bit (UTF-8) form of a text value it returns, so the returned pointers
-// stay valid as long as the buffer. Unlike the original, VerQueryValue is given
-// the buffer's size and checks every length and offset against it.
+// stay valid as long as the buffer. VerQueryValue is also given the buffer's
+// size and checks every length and offset against it.
 #pragma once
 
 #include <cstdint>

@@ -421,6 +421,29 @@ TEST_F(EventMembers, DeleteFromTheMiddleClosesTheGap) {
   EXPECT_EQ(log(), Log{errorLine(2, "Missing")});
 }
 
+// A caption in 8-bit text (Latin-1 "Café") is matched as stored when the
+// list's order is written back, so the gap closes for it too.
+TEST_F(EventMembers, DeleteRenumbersAnEventWithAnEightBitCaption) {
+  load(event("Daily", "Daily", 0) + event("Cafe", "Caf\xE9", 1) + event("Last", "Last", 2));
+  com::Bstr daily("Daily");
+  VARIANT_BOOL result = VARIANT_FALSE;
+  ASSERT_EQ(dual()->DeleteScheduledEvent(daily.get(), &result), S_OK);
+  EXPECT_EQ(result, VARIANT_TRUE);
+  const std::string ini = readIni();
+  for (const auto& [name, order] : {std::pair{"Cafe", "Order=0"}, std::pair{"Last", "Order=1"}}) {
+    const std::vector<std::string> keys = sectionKeys(ini, std::string("Events.") + name);
+    EXPECT_NE(std::find(keys.begin(), keys.end(), order), keys.end()) << name << "\n" << ini;
+  }
+  EXPECT_NE(ini.find("Caption=Caf\xE9\r\n"), std::string::npos) << "the caption keeps its byte";
+  for (const auto& [index, expected] : {std::pair{0, "Cafe"}, std::pair{1, "Last"}}) {
+    com::Bstr name;
+    VARIANT_BOOL found = VARIANT_FALSE;
+    ASSERT_EQ(dual()->GetEventNo(index, name.put(), &found), S_OK);
+    EXPECT_EQ(found, VARIANT_TRUE) << index;
+    EXPECT_EQ(name.toUtf8(), expected);
+  }
+}
+
 // Execute matches the caption exactly and the order with the selected row;
 // "Enabled" is not consulted and the walk fires every match.
 TEST_F(EventMembers, ExecuteByCaptionAndSelectedRow) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "platform/com/class_factory.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/error_info.h"
+#include "platform/com/library_loader.h"
 #include "platform/com/object_creation.h"
 #include "platform/com/registry.h"
 #include "platform/com/server_module.h"
@@ -35,6 +37,21 @@ struct ProcessResult {
   std::string output;  // standard output and error together
 };
 
+// What a child writes to `fd` until it closes it, and its exit code (-1 when
+// it did not exit).
+ProcessResult finish(pid_t child, int fd) {
+  ProcessResult result;
+  char buffer[4096];
+  ssize_t n = 0;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+    result.output.append(buffer, static_cast<std::size_t>(n));
+  ::close(fd);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
 ProcessResult run(const std::vector<std::string>& arguments) {
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return {};
@@ -51,16 +68,7 @@ ProcessResult run(const std::vector<std::string>& arguments) {
     ::_exit(127);
   }
   ::close(pipeFds[1]);
-  ProcessResult result;
-  char buffer[4096];
-  ssize_t n = 0;
-  while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
-    result.output.append(buffer, static_cast<std::size_t>(n));
-  ::close(pipeFds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+  return finish(child, pipeFds[0]);
 }
 
 std::string regsvr() { return testing_support::buildDir() + "/bin/regsvr"; }
@@ -302,11 +310,14 @@ TEST_F(UntrustedLibraryTest, RefusedWithTheReason) {
   const std::string openFolder = folder + "/open";
   const std::string inOpenFolder = copyOfServer(openFolder);
   fs::permissions(openFolder, fs::perms::all, fs::perm_options::replace);
+  const std::string openAbove = folder + "/open-above";
+  const std::string belowOpenFolder = copyOfServer(openAbove + "/inner");
+  fs::permissions(openAbove, fs::perms::all, fs::perm_options::replace);
   const struct {
     const char* name;
     std::string registered;
     std::string file;  // for regsvr; empty: not a file regsvr is given
-    const char* reason;
+    std::string reason;
   } rows[] = {
       {"FIFO", fifo, fifo, "not a regular file"},
       {"folder", folder, folder, "not a regular file"},
@@ -314,6 +325,8 @@ TEST_F(UntrustedLibraryTest, RefusedWithTheReason) {
       {"relative name", "lib/libcom_test_server.so", "", "not an absolute path"},
       {"world-writable file", worldWritable, worldWritable, "writable by other users"},
       {"world-writable folder", inOpenFolder, inOpenFolder, "in a folder that other users can write"},
+      {"world-writable folder above", belowOpenFolder, belowOpenFolder,
+       "in a folder that other users can write (" + openAbove + ")"},
   };
   // A relative name would be found from the build folder.
   const fs::path before = fs::current_path();
@@ -347,13 +360,166 @@ TEST_F(UntrustedLibraryTest, AnotherUsersFileIsRefused) {
   EXPECT_EQ(r.exitCode, 1) << r.output;
 }
 
+// Gives the same answer to every group question.
+struct FixedAccounts : com::AccountDatabase {
+  explicit FixedAccounts(bool privateGroups) : privateGroups(privateGroups) {}
+  bool isPrivateGroup(gid_t, uid_t) const override { return privateGroups; }
+  bool privateGroups;
+};
+
+// The file, its folder and the folder above it, each by its mode bits; a
+// group may write only when it is its owner's private group, and a sticky
+// folder may be written by anyone.
+TEST_F(UntrustedLibraryTest, TheFileAndEveryFolderUpToTheRootAreChecked) {
+  enum Culprit { none, file, own, above };
+  const struct {
+    const char* name;
+    unsigned aboveMode, ownMode, fileMode;
+    bool privateGroups;
+    bool aboveOwnedByAnother;  // only root can give a folder away
+    Culprit culprit;
+    const char* reason;
+  } rows[] = {
+      {"group-writable file, private group", 0755, 0755, 0775, true, false, none, ""},
+      {"group-writable file, shared group", 0755, 0755, 0775, false, false, file, "writable by group "},
+      {"group-writable folder, private group", 0755, 0775, 0755, true, false, none, ""},
+      {"group-writable folder, shared group", 0755, 0775, 0755, false, false, own,
+       "in a folder that group "},
+      {"group-writable folder above, private group", 0775, 0755, 0755, true, false, none, ""},
+      {"group-writable folder above, shared group", 0775, 0755, 0755, false, false, above,
+       "in a folder that group "},
+      {"world-writable folder above", 0777, 0755, 0755, true, false, above,
+       "in a folder that other users can write"},
+      {"sticky world-writable folder above", 01777, 0755, 0755, false, false, none, ""},
+      {"sticky group-writable folder, shared group", 0755, 01775, 0755, false, false, none, ""},
+      {"folder above owned by another user", 0755, 0755, 0755, true, true, above,
+       "in a folder owned by another user"},
+  };
+  int index = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.aboveOwnedByAnother && ::geteuid() != 0) continue;
+    const std::string aboveFolder = folder + "/row" + std::to_string(++index);
+    const std::string ownFolder = aboveFolder + "/own";
+    const std::string library = copyOfServer(ownFolder);
+    ASSERT_EQ(::chmod(library.c_str(), row.fileMode), 0);
+    ASSERT_EQ(::chmod(ownFolder.c_str(), row.ownMode), 0);
+    ASSERT_EQ(::chmod(aboveFolder.c_str(), row.aboveMode), 0);
+    if (row.aboveOwnedByAnother) {
+      ASSERT_EQ(::chown(aboveFolder.c_str(), 12345, 12345), 0);
+    }
+    std::string error;
+    void* handle = com::loadServerLibrary(library, error, FixedAccounts(row.privateGroups));
+    if (row.culprit == none) {
+      EXPECT_NE(handle, nullptr) << error;
+      continue;
+    }
+    EXPECT_EQ(handle, nullptr);
+    EXPECT_NE(error.find(row.reason), std::string::npos) << error;
+    const std::string culprit = row.culprit == own ? ownFolder : row.culprit == above ? aboveFolder : "";
+    if (!culprit.empty()) {
+      EXPECT_NE(error.find("(" + culprit), std::string::npos) << error;
+    }
+  }
+}
+
+// The system's own answer: a group that is not the owner's primary group is
+// not private, through the object loader and regsvr alike.
+TEST_F(UntrustedLibraryTest, AFileWritableByAnotherGroupIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to any group";
+  const std::string copy = copyOfServer(folder + "/shared");
+  ASSERT_EQ(::chown(copy.c_str(), 0, 12345), 0);
+  ASSERT_EQ(::chmod(copy.c_str(), 0775), 0);
+  registerPath(copy);
+  ComPtr<IDispatch> object;
+  EXPECT_EQ(com::createObject(CLSID_TestObject, object), CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_NE(lastErrorDescription().find("writable by group 12345"), std::string::npos);
+  const ProcessResult r = run({regsvr(), copy});
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("writable by group 12345"), std::string::npos) << r.output;
+}
+
+// A NUL inside the registered path would cut it short: the path is refused.
+TEST_F(UntrustedLibraryTest, ARegisteredPathWithANulIsRefused) {
+  const std::string library = copyOfServer(folder);
+  registerPath(library + std::string("\0.old", 5));
+  ComPtr<IDispatch> object;
+  EXPECT_EQ(com::createObject(CLSID_TestObject, object), CLASS_E_CLASSNOTAVAILABLE);
+  const std::string reason = lastErrorDescription();
+  EXPECT_NE(reason.find("cannot load " + library + "\\x00.old: "), std::string::npos) << reason;
+  EXPECT_NE(reason.find("NUL"), std::string::npos) << reason;
+  EXPECT_EQ(reason.find('\0'), std::string::npos) << reason;
+}
+
+// Creation with the registry in `registryFile`, run in a child process that
+// is stopped after 20 seconds and may not take more than 1 GiB. Its output:
+// the result code, a blank and the error description.
+ProcessResult createWithRegistry(const std::string& registryFile) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    ::alarm(20);
+#if !defined(__SANITIZE_ADDRESS__)
+    const rlimit limit{rlim_t{1} << 30, rlim_t{1} << 30};
+    ::setrlimit(RLIMIT_AS, &limit);
+#endif
+    ::setenv("TIMEKEEP_REGISTRY", registryFile.c_str(), 1);
+    ComPtr<IDispatch> object;
+    const HRESULT hr = com::createObject(CLSID_TestObject, object);
+    const std::string line = com::formatHresult(hr) + " " + lastErrorDescription();
+    if (::write(fds[1], line.data(), line.size()) < 0) ::_exit(2);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  return finish(child, fds[0]);
+}
+
+// Only a regular file of at most 64 MiB is read as the registry; anything
+// else fails creation at once with the reason, never blocks or fills memory.
+TEST(ObjectCreationTest, ARegistryThatIsNoRegularFileOrTooLargeFailsCreation) {
+  const std::string folder = testing_support::freshDir("registry-kinds");
+  const std::string fifo = folder + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string large = folder + "/large";
+  std::ofstream(large).close();
+  fs::resize_file(large, (std::uintmax_t{64} << 20) + 1);
+  const struct {
+    const char* name;
+    std::string file;
+    const char* reason;
+  } rows[] = {
+      {"FIFO", fifo, "is not a regular file"},
+      {"endless device", "/dev/zero", "is not a regular file"},
+      {"folder", folder, "is not a regular file"},
+      {"over 64 MiB", large, "is larger than 64 MiB"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ProcessResult creation = createWithRegistry(row.file);
+    ASSERT_EQ(creation.exitCode, 0) << creation.output;
+    EXPECT_EQ(creation.output.rfind(com::formatHresult(REGDB_E_READREGDB) + " ", 0), 0u)
+        << creation.output;
+    EXPECT_NE(creation.output.find("registry file " + row.file + " " + row.reason),
+              std::string::npos)
+        << creation.output;
+  }
+}
+
 TEST_F(UntrustedLibraryTest, GroupWritableAndStickyFoldersLoad) {
-  const std::string groupWritable = copyOfServer(folder + "/group");
-  fs::permissions(groupWritable, fs::perms::group_write, fs::perm_options::add);
   const std::string sticky = folder + "/sticky";
   const std::string inSticky = copyOfServer(sticky);
   fs::permissions(sticky, fs::perms::all | fs::perms::sticky_bit, fs::perm_options::replace);
-  for (const std::string& path : {groupWritable, inSticky}) {
+  std::vector<std::string> paths{inSticky};
+  // Writable by the owner's own group, where that group has no other member
+  // on this system (the private groups that umask 002 goes with).
+  if (com::systemAccounts().isPrivateGroup(::getegid(), ::geteuid())) {
+    const std::string groupWritable = copyOfServer(folder + "/group");
+    fs::permissions(groupWritable, fs::perms::group_write, fs::perm_options::add);
+    paths.push_back(groupWritable);
+  }
+  for (const std::string& path : paths) {
     SCOPED_TRACE(path);
     const ProcessResult r = run({regsvr(), path});
     ASSERT_EQ(r.exitCode, 0) << r.output;

@@ -317,7 +317,9 @@ TEST_F(ProfileSafety, KilledWriterLeavesOldOrNewContent) {
         }
         const std::string bytes = readFile(file), state = readableState(file);
         EXPECT_TRUE(state == oldState || state == newState) << where << ": " << shown(bytes);
-        if (!inPlace) EXPECT_TRUE(bytes == oldBytes || bytes == newBytes) << where << ": " << shown(bytes);
+        if (!inPlace) {
+          EXPECT_TRUE(bytes == oldBytes || bytes == newBytes) << where << ": " << shown(bytes);
+        }
         if (written) {
           EXPECT_EQ(bytes, newBytes) << where;
           EXPECT_EQ(folderEntries(folder), std::vector<std::string> {"s.ini"}) << where;
