@@ -52,9 +52,11 @@ TEST(TimekeepTimers, RealTimersRaiseEventsOnTime) {
 
   // About one raise per 100 ms tick, and one per second from the first
   // 500 ms tick after the load on (about three in 2.7 s); loose bounds for a
-  // busy machine.
+  // busy machine. A late tick is followed by an early one (the timer keeps
+  // its phase), so the count may exceed the ticks that fit in the wait by one
+  // at either end.
   EXPECT_GE(raised["Fast"].size(), 10u);
-  EXPECT_LE(raised["Fast"].size(), static_cast<std::size_t>(waited / 100 + 1));
+  EXPECT_LE(raised["Fast"].size(), static_cast<std::size_t>(waited / 100 + 2));
   const std::vector<qint64>& second = raised["Second"];
   ASSERT_GE(second.size(), 2u);
   EXPECT_LE(second.size(), 4u);
