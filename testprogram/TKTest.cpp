@@ -25,7 +25,6 @@
 #include "testprogram/Dialogs.h"
 #include "testprogram/EventListing.h"
 #include "testprogram/HostCalls.h"
-#include "testprogram/HostPanel.h"
 #include "testprogram/HostedControl.h"
 #include "testprogram/IniRootDlg.h"
 #include "testprogram/SchedulerEvents.h"
@@ -67,6 +66,13 @@ ui::FormDescription mainFormDescription() {
   form.font = {"Tahoma", 11};  // 8 point at 96 dpi
   form.colour = control::toQColor(control::systemColor(control::COLOR_BTNFACE));
   int order = 0;
+  // The panels that hold the scheduler and the log come first in the Tab
+  // order, as they stand first among the form's controls.
+  form.components.push_back({.name = "SchedulerPanel", .kind = ui::ComponentKind::Panel, .left = 4, .top = 8,
+                             .width = 562, .height = 225,
+                             .anchors = ui::kAnchorLeft | ui::kAnchorTop | ui::kAnchorRight, .tabOrder = order++});
+  form.components.push_back({.name = "LogpanePanel", .kind = ui::ComponentKind::Panel, .left = 4, .top = 240,
+                             .width = 478, .height = 225, .tabOrder = order++});
   for (const ButtonPlace& place : kButtons) {
     ui::ComponentDescription button;
     button.name = place.name;
@@ -99,8 +105,8 @@ std::string currentDirectory() {
 }  // namespace
 
 struct TTimekeepTestForm::Hosted {
-  HostPanel* SchedulerPanel = nullptr;
-  HostPanel* LogpanePanel = nullptr;
+  QWidget* SchedulerPanel = nullptr;
+  QWidget* LogpanePanel = nullptr;
   std::unique_ptr<HostedControl> Timekeep2X;
   std::unique_ptr<HostedControl> Keyhive;
   std::unique_ptr<HostedControl> LogpaneX;
@@ -131,10 +137,8 @@ TTimekeepTestForm::TTimekeepTestForm() : FHosted(std::make_unique<Hosted>()) {
   setActiveControl(component("btnClose"));
 
   Hosted& hosted = *FHosted;
-  hosted.SchedulerPanel = new HostPanel(this, "SchedulerPanel", QRect(4, 8, 562, 225),
-                                        ui::kAnchorLeft | ui::kAnchorTop | ui::kAnchorRight);
-  hosted.LogpanePanel = new HostPanel(this, "LogpanePanel", QRect(4, 240, 478, 225),
-                                      ui::kAnchorLeft | ui::kAnchorTop);
+  hosted.SchedulerPanel = component("SchedulerPanel")->childContainer();
+  hosted.LogpanePanel = component("LogpanePanel")->childContainer();
   if (!HostControls()) return;
   RunGuarded([this] { FormCreate(); });
 }

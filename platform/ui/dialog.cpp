@@ -2,12 +2,17 @@
 
 #include "platform/ui/font_substitution.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPointer>
+#include <QScreen>
+#include <QShowEvent>
 #include <QWindow>
 
 #include "platform/ui/edit.h"
@@ -43,6 +48,11 @@ void Dialog::build(const DialogTemplate& dialogTemplate, QWidget* parent, bool c
   const int points = dialogTemplate.pointSize > 0 ? dialogTemplate.pointSize : 8;
   setFont(dialogFont(dialogTemplate.fontName, MulDiv(points, 96, 72), base));
   setWindowTitle(toQString(dialogTemplate.caption));
+  // The surface in the button face, as every form has it.
+  QPalette surface = palette();
+  surface.setColor(QPalette::Window, surface.color(QPalette::Button));
+  setPalette(surface);
+  setAutoFillBackground(true);
   const int width = dialogXToPixels(dialogTemplate.cx, base);
   const int height = dialogYToPixels(dialogTemplate.cy, base);
   if (!child && !(dialogTemplate.style & WS_THICKFRAME))
@@ -71,18 +81,48 @@ bool Dialog::create(const DialogTemplate& dialogTemplate, QWidget* parent) {
   }
   QPointer<Dialog> self(this);
   initialise();
-  if (self && (dialogTemplate.style & WS_VISIBLE) && !ended_) show();
+  if (!self) return true;
+  if (!child) centreWhenShown(parent);
+  if ((dialogTemplate.style & WS_VISIBLE) && !ended_) show();
   return true;
 }
 
 int Dialog::doModal(const DialogTemplate& dialogTemplate, QWidget* owner) {
   if (built_) return -1;
+  // Without an owner given, the active window (the one the user works in)
+  // owns the dialog; one that is going away (hidden) owns nothing.
+  if (!owner) owner = QApplication::activeWindow();
+  if (owner && !owner->isVisible()) owner = nullptr;
   build(dialogTemplate, nullptr, false);
   loop_ = std::make_unique<ModalLoop>(this);
   QPointer<Dialog> self(this);
   initialise();
   if (!self) return -1;
+  centreWhenShown(owner);
   return runModal(owner, -1);
+}
+
+void Dialog::centreWhenShown(QWidget* owner) {
+  centreOver_ = owner;
+  centrePending_ = true;
+}
+
+void Dialog::showEvent(QShowEvent* event) {
+  // Placed when first shown, once the frame and the final size are known.
+  if (centrePending_ && !event->spontaneous()) {
+    centrePending_ = false;
+    QRect area;
+    if (centreOver_)
+      area = centreOver_->window()->frameGeometry();
+  else if (const QScreen* screen = QGuiApplication::primaryScreen())
+    area = screen->availableGeometry();
+    if (!area.isEmpty()) {
+      QRect place(QPoint(0, 0), frameGeometry().size());
+      place.moveCenter(area.center());
+      move(place.topLeft());
+    }
+  }
+  Window::showEvent(event);
 }
 
 int Dialog::runModal(QWidget* owner, int abortedResult) {
@@ -325,29 +365,69 @@ bool Dialog::pressEscape() {
   return true;
 }
 
-bool Dialog::focusNextPrevChild(bool next) {
-  const auto count = static_cast<int>(tabOrder_.size());
-  if (count == 0) return Window::focusNextPrevChild(next);
-  // Where the focus is now: the control that holds it (not a group box).
-  QWidget* focus = QApplication::focusWidget();
-  int at = -1;
-  for (int i = 0; i < count && focus; ++i) {
-    Control* control = tabOrder_[static_cast<size_t>(i)];
-    if (control->childContainer() != control) continue;
-    if (control->widget() == focus || control->widget()->isAncestorOf(focus)) at = i;
+std::vector<Dialog::TabStop> Dialog::tabStops() const {
+  std::vector<TabStop> stops;
+  for (Control* control : tabOrder_) {
+    QWidget* container = control->childContainer();
+    if (container == control) stops.push_back({control->widget(), control});
+    appendHostedStops(container, stops, control->widget());
   }
+  return stops;
+}
+
+void Dialog::appendHostedStops(QWidget* container, std::vector<TabStop>& stops, const QWidget* own) const {
+  for (QObject* object : container->children()) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || widget == own || widget->isWindow()) continue;
+    if (auto* control = dynamic_cast<Control*>(widget)) {
+      // This dialog's own controls (a group box's) have their own place.
+      if (std::find(controls_.begin(), controls_.end(), control) != controls_.end()) continue;
+      if (control->childContainer() == control)
+        stops.push_back({control->widget(), control});
+      else
+        appendHostedStops(control->childContainer(), stops, control->widget());
+    } else if (auto* dialog = dynamic_cast<Dialog*>(widget)) {
+      const std::vector<TabStop> inner = dialog->tabStops();
+      stops.insert(stops.end(), inner.begin(), inner.end());
+    } else if (widget->focusPolicy() != Qt::NoFocus) {
+      stops.push_back({widget, nullptr});
+    } else {
+      appendHostedStops(widget, stops, nullptr);  // a hosted control's own window
+    }
+  }
+}
+
+int Dialog::stopHolding(const std::vector<TabStop>& stops, const QWidget* focus) {
+  int at = -1;
+  for (size_t i = 0; i < stops.size() && focus; ++i)
+    if (stops[i].widget == focus || stops[i].widget->isAncestorOf(focus)) at = static_cast<int>(i);
+  return at;
+}
+
+bool Dialog::focusNextPrevChild(bool next) {
+  const std::vector<TabStop> stops = tabStops();
+  const auto count = static_cast<int>(stops.size());
+  if (count == 0) return Window::focusNextPrevChild(next);
+  const int at = stopHolding(stops, QApplication::focusWidget());
   const int step = next ? 1 : -1;
   int i = at < 0 ? (next ? -1 : count) : at;
   for (int walked = 0; walked < count; ++walked) {
     i += step;
     if (i < 0 || i >= count) {
-      // A child dialog lets the focus leave at its ends.
+      // A child dialog lets the focus leave at its ends: the form that hosts
+      // it walks on from there.
       if (!isWindow()) return Window::focusNextPrevChild(next);
       i = next ? 0 : count - 1;
     }
-    Control* control = tabOrder_[static_cast<size_t>(i)];
-    if (control->isTabStop() && control->isEnabled() && control->isVisibleTo(this)) {
-      gotoControl(control);
+    const TabStop& stop = stops[static_cast<size_t>(i)];
+    if (stop.control) {
+      if (stop.control->isTabStop() && stop.control->isEnabled() && stop.control->isVisibleTo(this)) {
+        gotoControl(stop.control);
+        return true;
+      }
+    } else if ((stop.widget->focusPolicy() & Qt::TabFocus) && stop.widget->isEnabled() &&
+               stop.widget->isVisibleTo(this)) {
+      stop.widget->setFocus(Qt::TabFocusReason);
       return true;
     }
   }

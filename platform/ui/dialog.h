@@ -16,7 +16,9 @@
 // is sent even when no such button exists), not when that button is
 // disabled; Escape sends IDCANCEL; the close box sends IDCANCEL too. A
 // dialog that must never end (a child browser) turns Enter and Escape off.
-// Tab moves through the controls in template order (a form's own order).
+// Tab moves through the controls in template order (a form's own order),
+// and through the controls hosted in its panels where they stand. A template
+// dialog's surface has the button face of its palette, as forms have it.
 // When onInitDialog returns true the first control that Tab reaches gets
 // the focus, with all its text selected when it is an edit.
 //
@@ -48,12 +50,13 @@ class Dialog : public Window {
   // Builds the controls of the template and initialises the dialog
   // (WM_INITDIALOG: onInitDialog). With WS_CHILD in the template's style the
   // dialog becomes a child of parent at (0, 0); otherwise a top-level window
-  // (parent, when given, is only its owner). Shown when the style has
+  // centred on its owner, parent (else the screen). Shown when the style has
   // WS_VISIBLE. False when the dialog was already built.
   bool create(const DialogTemplate& dialogTemplate, QWidget* parent = nullptr);
 
-  // Builds the template as a top-level window owned by owner (may be null),
-  // shows it application-modal and runs until endDialog; returns the result
+  // Builds the template as a top-level window owned by owner (null: the
+  // active window, if any), centred on the owner's window (else the
+  // screen), shows it application-modal and runs until endDialog; returns the result
   // (IDOK, IDCANCEL, ...), or -1 when the dialog was already built or the
   // loop was cut short (the application quit). The controls stay alive
   // afterwards, hidden, so members and controls can still be read.
@@ -126,6 +129,9 @@ class Dialog : public Window {
   // A left button press on the dialog's own surface (client coordinates).
   virtual void onLButtonDown(int x, int y);
 
+  // A top-level dialog goes to the centre of owner's window (of the screen
+  // without an owner) when it is first shown.
+  void centreWhenShown(QWidget* owner);
   // Builds the template's controls (and the dialog's frame, font, size)
   // without initialising; used by create and doModal.
   void build(const DialogTemplate& dialogTemplate, QWidget* parent, bool child);
@@ -138,11 +144,15 @@ class Dialog : public Window {
                         std::unique_ptr<PostedRecord> record) override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   // Tab and Shift+Tab go through the controls in the dialog's Tab order,
   // skipping disabled and hidden ones; an edit reached so gets all its text
-  // selected.
+  // selected. In the place of a container (a panel) the walk takes the
+  // controls hosted in it, a hosted dialog's in that dialog's own order; a
+  // hosted dialog lets the focus leave at its ends, so Tab goes on after a
+  // hosted control's last control and Shift+Tab before its first.
   bool focusNextPrevChild(bool next) override;
 
   // Runs a modal loop for this (already built) dialog; used by doModal and
@@ -152,6 +162,18 @@ class Dialog : public Window {
  private:
   bool pressEnter();
   bool pressEscape();
+
+  // One place the Tab walk can stop at: a control (of this dialog or hosted
+  // in one of its containers), or a plain widget that takes the focus.
+  struct TabStop {
+    QWidget* widget = nullptr;
+    Control* control = nullptr;
+  };
+  [[nodiscard]] std::vector<TabStop> tabStops() const;
+  // The stops of the windows hosted in container (not its own widget).
+  void appendHostedStops(QWidget* container, std::vector<TabStop>& stops, const QWidget* own) const;
+  // The stop that holds the focus widget, -1 when none does.
+  [[nodiscard]] static int stopHolding(const std::vector<TabStop>& stops, const QWidget* focus);
 
   std::vector<Control*> controls_;
   std::vector<Control*> tabOrder_;
@@ -163,6 +185,8 @@ class Dialog : public Window {
   bool built_ = false;
   bool exchanging_ = false;
   bool dialogKeys_ = true;
+  bool centrePending_ = false;
+  QPointer<QWidget> centreOver_;
   int defaultId_ = IDOK;
   int cancelId_ = IDCANCEL;
 };

@@ -13,6 +13,7 @@
 #include "platform/ui/group_box.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/panel.h"
 #include "platform/ui/push_button.h"
 #include "platform/ui/static_text.h"
 #include "platform/ui/tree_view.h"
@@ -72,6 +73,7 @@ Control* Form::makeComponent(const ComponentDescription& description, QWidget* p
     case ComponentKind::TreeView: return new TreeView(parent);
     case ComponentKind::DatePicker: return new DatePicker(parent);
     case ComponentKind::TimePicker: return new TimePicker(parent);
+    case ComponentKind::Panel: return new Panel(parent);
   }
   return nullptr;
 }

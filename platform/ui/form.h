@@ -46,6 +46,7 @@ enum class ComponentKind {
   TreeView,
   DatePicker,
   TimePicker,
+  Panel,  // a surface for hosted controls, in the Tab order where it stands
 };
 
 struct FormFont {

@@ -135,7 +135,7 @@ void HostedControl::clickRow(int row) {
 void HostedControl::doubleClickRow(int row) {
   ui::ListView& l = list();
   ASSERT_LT(row, l.rowCount());
-  QWindow* window = host_.windowHandle();
+  QWindow* window = l.window()->windowHandle();
   QWidget* viewport = l.treeWidget()->viewport();
   const QPoint at = window->mapFromGlobal(viewport->mapToGlobal(l.rowRect(row).center()));
   QTest::mouseDClick(window, Qt::LeftButton, {}, at);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <QApplication>
@@ -17,16 +18,20 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "interfaces/timekeep2/timekeep2_dispids.h"
 #include "logpane/logpane_dispids.h"
 #include "platform/ui/application.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/edit.h"
+#include "platform/ui/list_view.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal_loop.h"
 #include "platform/ui/push_button.h"
+#include "platform/testing/tab_walk.h"
 #include "platform/testing/test_support.h"
+#include "platform/testing/two_tone_palette.h"
 #include "testprogram/AddDlg.h"
 #include "testprogram/CaptionDlg.h"
 #include "testprogram/DeleteDlg.h"
@@ -409,16 +414,12 @@ class UnstartedProgramTest : public ProgramTest {
 };
 
 TEST_F(UnstartedProgramTest, FormsHaveTheButtonFaceColour) {
-  const QPalette previous = QApplication::palette();
-  QPalette palette = previous;
-  palette.setColor(QPalette::Window, Qt::white);
-  palette.setColor(QPalette::Button, QColor(0xd4, 0xd0, 0xc8));
-  QApplication::setPalette(palette);
+  const testing_support::TwoTonePalette style;
   StartProgram();
   for (QWidget* form : {static_cast<QWidget*>(TimekeepTestForm), static_cast<QWidget*>(frmDelete)})
-    EXPECT_EQ(form->palette().color(QPalette::Window), QColor(0xd4, 0xd0, 0xc8)) << form->windowTitle().toStdString();
+    EXPECT_EQ(form->palette().color(QPalette::Window), testing_support::kTestButtonFace)
+        << form->windowTitle().toStdString();
   program->Finish();
-  QApplication::setPalette(previous);
 }
 
 TEST_F(MainFormTest, CloseShowsItHasTheFocusAtStart) {
@@ -445,4 +446,63 @@ TEST_F(MainFormTest, CloseShowsItHasTheFocusAtStart) {
   };
   EXPECT_GE(dots(close), (close.width() - 8) / 2 - 1);
   EXPECT_EQ(dots(about), 0);
+}
+
+namespace {
+
+// The control that has the keyboard focus, named as the forms name it: a
+// component of the main form, "Timekeep2X." and the component of the
+// scheduler's form, or "LogpaneX" for the log.
+std::string FocusedControl() {
+  std::string name;
+  for (QWidget* up = QApplication::focusWidget(); up; up = up->parentWidget()) {
+    auto* control = dynamic_cast<ui::Control*>(up);
+    if (control && name.empty()) name = control->name().empty() ? "?" : control->name();
+    if (auto* form = dynamic_cast<ui::Form*>(up)) {
+      if (form != TimekeepTestForm) return "Timekeep2X." + name;
+      return name == "?" ? "LogpaneX" : name;
+    }
+  }
+  return "(no focus)";
+}
+
+// The scheduler's form inside the main form.
+ui::Form* SchedulerForm() {
+  for (QWidget* widget : TimekeepTestForm->findChildren<QWidget*>())
+    if (auto* form = dynamic_cast<ui::Form*>(widget)) return form;
+  return nullptr;
+}
+
+}  // namespace
+
+TEST_F(MainFormTest, TabWalksTheSchedulerTheLogAndTheButtonsBothWays) {
+  for (const char* name : {"First", "Middle", "Last"}) AddThroughDialog(name, 5);
+  // A row in the middle is selected, so each of the scheduler's buttons is
+  // enabled; its own Close button stays hidden.
+  const std::vector<std::string> cycle = {
+      "btnClose",      "btnAbout",      "btnAdd",         "btnDelete",
+      "btnHide",       "btnIniRoot",    "btnSetEvents",   "btnSetEnable",
+      "btnSetCaption", "Timekeep2X.EventsListView",       "Timekeep2X.btnAdd",
+      "Timekeep2X.btnEdit",             "Timekeep2X.btnDelete", "Timekeep2X.btnUp",
+      "Timekeep2X.btnDown",             "Timekeep2X.btnExecute", "LogpaneX",
+      "btnClose"};
+  std::vector<std::string> forward;
+  std::vector<std::string> backward;
+  OnNextModal([&](QWidget* window) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ui::Form* scheduler = SchedulerForm();
+    ASSERT_NE(scheduler, nullptr);
+    auto* list = scheduler->componentAs<ui::ListView>("EventsListView");
+    ASSERT_NE(list, nullptr);
+    QWidget* viewport = list->treeWidget()->viewport();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      window->mapFromGlobal(viewport->mapToGlobal(list->rowRect(1).center())));
+    EXPECT_EQ(list->selectedRow(), 1);
+    TimekeepTestForm->setActiveControl(Button(TimekeepTestForm, "btnClose"));
+    std::tie(forward, backward) = testing_support::walkTabCycle(cycle.size(), FocusedControl);
+    Button(TimekeepTestForm, "btnClose")->click();
+  });
+  TimekeepTestForm->Run();
+  EXPECT_EQ(forward, cycle) << "Tab from Close";
+  EXPECT_EQ(backward, cycle) << "Shift+Tab from Close, read back to front";
 }
