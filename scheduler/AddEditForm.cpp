@@ -1,6 +1,5 @@
-// The add/edit dialog's form resource. The hidden Keyhive control of the
-// original resource is no widget here: TfrmAddEdit makes it through the
-// object model.
+// The add/edit dialog's form resource. The form's hidden Keyhive control is
+// no widget here: TfrmAddEdit makes it through the object model.
 #include "scheduler/AddEditForm.h"
 
 #include <utility>

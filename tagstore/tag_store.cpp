@@ -9,6 +9,7 @@
 
 #include "platform/profile/ascii_case.h"
 #include "platform/profile/file_probe.h"
+#include "platform/profile/ini_document.h"
 #include "platform/profile/profile.h"
 #include "tagstore/tag_value_text.h"
 
@@ -17,11 +18,9 @@ namespace {
 constexpr std::uint32_t kStringSize = 256;
 constexpr std::uint32_t kNumberSize = 32;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 // The INI functions trim blanks from the ends of section and key names, so
 // such a name could only ever reach another section or key.
-bool BlankAtAnEnd(std::string_view s) { return !s.empty() && (IsBlank(s.front()) || IsBlank(s.back())); }
+bool BlankAtAnEnd(std::string_view s) { return profile::trimmed(s).size() != s.size(); }
 
 struct SplitPath {
   bool hasDot = false;
@@ -365,7 +364,7 @@ bool CTagStore::DeleteNode(const std::string& pNodePath) {
   const std::size_t len = pNodePath.size();
   // Every section of the node and below it, in one rewrite: all go or none.
   const auto ofTheNode = [&](std::string_view name) {
-    if (name.empty()) return false;  // a list of names could not carry it
+    if (name.empty()) return false;  // an empty section name belongs to no node
     const bool below = name.size() > len && name[len] == '.' && profile::startsWithIgnoreAsciiCase(name, pNodePath);
     return below || profile::equalsIgnoreAsciiCase(name, pNodePath);
   };

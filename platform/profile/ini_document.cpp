@@ -6,7 +6,6 @@
 #include "platform/profile/ascii_case.h"
 
 namespace profile {
-namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -16,6 +15,8 @@ std::string_view trimmed(std::string_view s) {
   while (e > b && isBlank(s[e - 1])) --e;
   return s.substr(b, e - b);
 }
+
+namespace {
 
 std::size_t firstNonBlank(std::string_view s) {
   std::size_t p = 0;

@@ -30,6 +30,11 @@
 
 namespace profile {
 
+// A blank is a space or a tab; names and values are read with the blanks at
+// either end trimmed off.
+[[nodiscard]] bool isBlank(char c);
+[[nodiscard]] std::string_view trimmed(std::string_view s);
+
 class IniDocument {
  public:
   static constexpr std::size_t kMaxBytes = std::size_t {1} << 30;

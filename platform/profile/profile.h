@@ -1,5 +1,5 @@
-// Private-profile (INI file) functions: the five calls with the original
-// names and their published buffer and result rules, and the same operations
+// Private-profile (INI file) functions: the five calls under their customary
+// names with their published buffer and result rules, and the same operations
 // as plain C++ calls for code that wants a precise result.
 //
 // Reading. Sections and keys match with A to Z folded; the file's spelling is

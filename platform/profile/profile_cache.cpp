@@ -107,10 +107,11 @@ bool ProfileCache::settled(const FileStatus& status, std::int64_t readAtNs) cons
 bool ProfileCache::holdsSameBytes(int fd, const FileStatus& status, std::string_view bytes) {
   if (status.size < 0 || static_cast<std::size_t>(status.size) != bytes.size()) return false;
   // Piece by piece through a small buffer: no room for the whole file, no parse.
-  constexpr std::size_t kPiece = 256 * 1024;
-  const auto piece = std::make_unique_for_overwrite<char[]>(kPiece);
+  // One byte more than the file, so that a file that grew meanwhile is seen.
+  const std::size_t pieceSize = std::min<std::size_t>(256 * 1024, bytes.size() + 1);
+  const auto piece = std::make_unique_for_overwrite<char[]>(pieceSize);
   for (std::size_t done = 0;;) {
-    const long n = fs_->readAt(fd, piece.get(), kPiece, static_cast<std::int64_t>(done));
+    const long n = fs_->readAt(fd, piece.get(), pieceSize, static_cast<std::int64_t>(done));
     if (n <= 0) return n == 0 && done == bytes.size();
     const auto got = static_cast<std::size_t>(n);
     if (got > bytes.size() - done || std::memcmp(piece.get(), bytes.data() + done, got) != 0) return false;

@@ -212,9 +212,9 @@ Control* Dialog::firstTabStop() const {
   return nullptr;
 }
 
-void Dialog::gotoControl(Control* control) {
+void Dialog::gotoControl(Control* control, Qt::FocusReason reason) {
   if (!control) return;
-  control->widget()->setFocus(Qt::TabFocusReason);
+  control->widget()->setFocus(reason);
   if (auto* edit = dynamic_cast<Edit*>(control)) edit->selectAll();
 }
 
@@ -410,6 +410,7 @@ bool Dialog::focusNextPrevChild(bool next) {
   if (count == 0) return Window::focusNextPrevChild(next);
   const int at = stopHolding(stops, QApplication::focusWidget());
   const int step = next ? 1 : -1;
+  const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
   int i = at < 0 ? (next ? -1 : count) : at;
   for (int walked = 0; walked < count; ++walked) {
     i += step;
@@ -422,12 +423,12 @@ bool Dialog::focusNextPrevChild(bool next) {
     const TabStop& stop = stops[static_cast<size_t>(i)];
     if (stop.control) {
       if (stop.control->isTabStop() && stop.control->isEnabled() && stop.control->isVisibleTo(this)) {
-        gotoControl(stop.control);
+        gotoControl(stop.control, reason);
         return true;
       }
     } else if ((stop.widget->focusPolicy() & Qt::TabFocus) && stop.widget->isEnabled() &&
                stop.widget->isVisibleTo(this)) {
-      stop.widget->setFocus(Qt::TabFocusReason);
+      stop.widget->setFocus(reason);
       return true;
     }
   }

@@ -56,10 +56,10 @@ class Dialog : public Window {
 
   // Builds the template as a top-level window owned by owner (null: the
   // active window, if any), centred on the owner's window (else the
-  // screen), shows it application-modal and runs until endDialog; returns the result
-  // (IDOK, IDCANCEL, ...), or -1 when the dialog was already built or the
-  // loop was cut short (the application quit). The controls stay alive
-  // afterwards, hidden, so members and controls can still be read.
+  // screen), shows it application-modal and runs until endDialog; returns
+  // the result (IDOK, IDCANCEL, ...), or -1 when the dialog was already built
+  // or the loop was cut short (the application quit). The controls stay
+  // alive afterwards, hidden, so members and controls can still be read.
   int doModal(const DialogTemplate& dialogTemplate, QWidget* owner = nullptr);
 
   // Ends a modal run with result (the first call counts; also from inside
@@ -79,8 +79,9 @@ class Dialog : public Window {
   bool setItemText(int id, std::string_view text);
 
   // Moves the focus to a control; an edit gets all its text selected (as
-  // when Tab reaches it).
-  void gotoControl(Control* control);
+  // when Tab reaches it). The reason tells the control how it was reached
+  // (a date or time picker selects its last field for Shift+Tab).
+  void gotoControl(Control* control, Qt::FocusReason reason = Qt::TabFocusReason);
   // The first enabled, visible control that Tab reaches, or null.
   [[nodiscard]] Control* firstTabStop() const;
 

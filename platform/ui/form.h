@@ -9,12 +9,13 @@
 // OnClick (buttons, check boxes, list and tree clicks, menu items), OnChange
 // (edits, combo boxes, pickers, a tree's selection), OnDblClick, OnSelectItem
 // (a list row selected or deselected), OnEnter and OnExit (focus), OnKeyDown,
-// OnResize; the form's OnCreate runs at the end of create(). Enter presses the Default button and Escape the Cancel button
-// when they are enabled and visible. A button with a modal result ends a
-// modal form with it after its OnClick; the title bar's close box ends it
-// with mrCancel and runs no handler. A right click anywhere on the form (on
-// its controls too, except edits) opens the form's pop-up menu, whose chosen
-// item's OnClick runs from the loop afterwards.
+// OnResize; the form's OnCreate runs at the end of create(). Enter presses
+// the Default button and Escape the Cancel button when they are enabled and
+// visible. A button with a modal result ends a modal form with it after its
+// OnClick; the title bar's close box ends it with mrCancel and runs no
+// handler. A right click anywhere on the form (on its controls too, except
+// edits) opens the form's pop-up menu, whose chosen item's OnClick runs from
+// the loop afterwards.
 #pragma once
 #include <functional>
 #include <map>

@@ -227,6 +227,7 @@ TEST_F(PickerTest, TabAndShiftTabLeaveThePickerFromAnyField) {
   clickOn(time->timeEdit(), "05");
   QTest::keyClick(time->timeEdit(), Qt::Key_Backtab);
   EXPECT_TRUE(date->dateEdit()->hasFocus());
+  EXPECT_EQ(selected(date->dateEdit()), "2025") << "Shift+Tab into a picker selects its last field";
 }
 
 }  // namespace
