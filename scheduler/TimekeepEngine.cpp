@@ -231,7 +231,7 @@ namespace {
 // event costs the same per event at any size.
 class RaisedNames {
  public:
-  [[nodiscard]] bool contains(const std::string& name) const { return !names_.empty() && names_.count(name) != 0; }
+  [[nodiscard]] bool contains(const std::string& name) const { return names_.count(name) != 0; }
   void add(const std::string& name) { names_.insert(name); }
 
  private:
@@ -241,6 +241,7 @@ class RaisedNames {
 }  // namespace
 
 void TTimekeep2X::WalkRecords(bool& Walking, std::uint64_t& LastSerial, std::uint64_t EventRec::*Visit,
+                              const std::function<bool(const EventRec&)>& IsCandidate,
                               const std::function<bool(EventRec&)>& IsDue,
                               const std::function<void(EventRec&, bool)>& AfterRaising) {
   if (FBusy || !FEventRecs || Walking) return;
@@ -254,8 +255,9 @@ void TTimekeep2X::WalkRecords(bool& Walking, std::uint64_t& LastSerial, std::uin
     while (FEventRecs && (at = NextUnvisited(at, Visit, serial)) < FEventRecs->size()) {
       EventRec* record = (*FEventRecs)[at].get();
       record->*Visit = serial;
-      // Raised in this walk already: next tick.
-      if ((record->Enabled && raised.contains(record->Name)) || !IsDue(*record)) {
+      // The cheap filter first, so a tick looks up only the names it may
+      // raise; raised in this walk already: next tick.
+      if (!IsCandidate(*record) || (record->Enabled && raised.contains(record->Name)) || !IsDue(*record)) {
         ++at;
         continue;
       }
@@ -281,8 +283,8 @@ void TTimekeep2X::EventTimerTimer() {
   bool raising = false;
   WalkRecords(
       FEventWalking, FEventWalkSerial, &EventRec::EventWalk,
+      [&](const EventRec& record) { return record.Frequency != fqMilliSec && now >= record.NextTime; },
       [&](EventRec& record) {
-        if (record.Frequency == fqMilliSec || now < record.NextTime) return false;
         previous = record.NextTime;
         raising = record.Enabled;
         return true;
@@ -301,8 +303,8 @@ void TTimekeep2X::EventTimerTimer() {
 void TTimekeep2X::MsTimerTimer() {
   WalkRecords(
       FMsWalking, FMsWalkSerial, &EventRec::MsWalk,
+      [](const EventRec& record) { return record.Frequency == fqMilliSec && record.Enabled; },
       [](EventRec& record) {
-        if (record.Frequency != fqMilliSec || !record.Enabled) return false;
         record.MsCount += 1.0f;
         return static_cast<float>(record.Period) <= record.MsCount;
       },

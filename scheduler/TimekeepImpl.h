@@ -250,10 +250,12 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   void EventTimerTimer();
   void MsTimerTimer();
   // The walk of one timer (its walking flag, its last serial and its visit
-  // stamp in the records). IsDue tells whether a visited record is due (it
-  // may count the tick); a due record that is enabled is raised, and then
-  // AfterRaising gets it with whether it is still listed.
+  // stamp in the records). IsCandidate is a filter without side effects;
+  // a candidate not yet raised in this walk goes to IsDue, which tells
+  // whether it is due (it may count the tick). A due record that is enabled
+  // is raised, and then AfterRaising gets it with whether it is still listed.
   void WalkRecords(bool& Walking, std::uint64_t& LastSerial, std::uint64_t EventRec::*Visit,
+                   const std::function<bool(const EventRec&)>& IsCandidate,
                    const std::function<bool(EventRec&)>& IsDue,
                    const std::function<void(EventRec&, bool)>& AfterRaising);
   // Due times in the automation date form, from the run-time library's

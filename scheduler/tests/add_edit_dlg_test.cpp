@@ -521,6 +521,9 @@ TEST_F(AddEditTest, ARefusedWriteKeepsTheDialogOpenAndTheOldEvent) {
       {"the last write failing outright", true, nullptr,
        [](DISPID m, const std::string& path) { return m == DISPID_SetBool && path == "Events.Job.Enabled"; },
        "The Keyhive control failed writing a tag"},
+      {"the caption question failing", true, nullptr,
+       [](DISPID m, const std::string&) { return m == keyhive::DISPID_Browse; },
+       "The Keyhive control failed reading the events"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);

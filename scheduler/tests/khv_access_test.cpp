@@ -23,6 +23,7 @@
 #include "scheduler/CheckedTagWriter.h"
 #include "scheduler/EventSchedule.h"
 #include "scheduler/KHVAccess.h"
+#include "scheduler/tests/member_test_support.h"
 #include "scheduler/tests/scheduler_test_support.h"
 
 namespace {
@@ -268,21 +269,40 @@ TEST_F(KHVAccessTest, ListingAndExistence) {
   EXPECT_TRUE(KHVAccess::EventExists(control, "other"));
 }
 
-// A store that cannot answer fails the question instead of answering no.
+// A store that cannot answer fails the question instead of answering no:
+// first without a control (Root fails), then with the listing or the
+// existence test failing in turn on a working control.
 TEST_F(KHVAccessTest, AFailedCallOfTheStoreThrows) {
-  keyhive::KeyhiveWrapper none(nullptr);
-  const std::function<void()> questions[] = {
-      [&] { (void)KHVAccess::ListEventNames(none); },
-      [&] { (void)KHVAccess::EventExists(none, "Backup"); },
-      [&] { (void)KHVAccess::CaptionInUse(none, "Backup", ""); },
+  using Question = std::function<void(keyhive::KeyhiveWrapper&)>;
+  const Question list = [](keyhive::KeyhiveWrapper& k) { (void)KHVAccess::ListEventNames(k); };
+  const Question exists = [](keyhive::KeyhiveWrapper& k) { (void)KHVAccess::EventExists(k, "Backup"); };
+  const Question caption = [](keyhive::KeyhiveWrapper& k) { (void)KHVAccess::CaptionInUse(k, "Backup", ""); };
+  const struct {
+    const char* what;
+    std::optional<DISPID> failing;  // none: no control at all
+    Question ask;
+    const char* description;
+  } rows[] = {
+      {"no control, listing", std::nullopt, list, "The Keyhive control failed reading Root"},
+      {"no control, existence", std::nullopt, exists, "The Keyhive control failed reading Root"},
+      {"no control, caption", std::nullopt, caption, "The Keyhive control failed reading Root"},
+      {"Browse failing, listing", keyhive::DISPID_Browse, list, "The Keyhive control failed reading the events"},
+      {"Browse failing, caption", keyhive::DISPID_Browse, caption, "The Keyhive control failed reading the events"},
+      {"Exists failing, existence", keyhive::DISPID_Exists, exists, "The Keyhive control failed testing an event"},
   };
-  for (const auto& ask : questions) {
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    auto refusing = member_test::RefusingKeyhive::create();
+    refusing->real = keyhive_;
+    if (row.failing) refusing->fails = [m = *row.failing](DISPID member, const std::string&) { return member == m; };
+    keyhive::KeyhiveWrapper control(row.failing ? static_cast<IDispatch*>(refusing.get()) : nullptr);
     try {
-      ask();
+      row.ask(control);
       ADD_FAILURE() << "no error";
     } catch (const com::ComError& e) {
-      EXPECT_EQ(e.description(), "The Keyhive control failed reading Root");
+      EXPECT_EQ(e.description(), row.description);
     }
+    KHVAccess::ReleaseTagManager(refusing.get());
   }
 }
 
