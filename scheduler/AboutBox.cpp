@@ -1,8 +1,6 @@
 #include "scheduler/AboutBox.h"
 
-#include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
 #include <memory>
 
 #include "scheduler/AboutResources.h"
@@ -16,11 +14,7 @@ TTimekeepXAbout::TTimekeepXAbout() : ui::Form(nullptr) {
   FrameAbout1->setGeometry(res::kFrameAbout1Left, res::kFrameAbout1Top, res::kFrameAbout1Width,
                            res::kFrameAboutHeight);
   FrameAbout1->show();
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect placed = geometry();
-    placed.moveCenter(screen->availableGeometry().center());
-    move(placed.topLeft());
-  }
+  ui::centreOn(*this, nullptr);
 }
 
 TTimekeepXAbout::~TTimekeepXAbout() = default;

@@ -8,8 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include <QGuiApplication>
-#include <QScreen>
 
 #include "interfaces/keyhive/keyhive_dispids.h"
 #include "interfaces/timekeep2/timekeep2_dispids.h"
@@ -197,10 +195,7 @@ ITimekeep2X& TTimekeepTestForm::Scheduler() const {
 }
 
 int TTimekeepTestForm::Run() {
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect desktop = screen->availableGeometry();
-    move(desktop.center() - QPoint(width() / 2, height() / 2));
-  }
+  ui::centreOn(*this, nullptr);
   return showModal();
 }
 

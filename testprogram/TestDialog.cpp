@@ -1,7 +1,5 @@
 #include "testprogram/TestDialog.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QShowEvent>
 #include <stdexcept>
 
@@ -48,14 +46,7 @@ void TTestDialog::showEvent(QShowEvent* event) {
 
 void TTestDialog::CentreOnMainForm() {
   QWidget* main = TimekeepTestForm ? static_cast<QWidget*>(TimekeepTestForm) : FOwner.data();
-  QRect area;
-  if (main)
-    area = main->frameGeometry();
-  else if (const QScreen* screen = QGuiApplication::primaryScreen())
-    area = screen->availableGeometry();
-  if (area.isNull()) return;
-  const QSize frame = frameGeometry().size();
-  move(area.center().x() - frame.width() / 2, area.center().y() - frame.height() / 2);
+  ui::centreOn(*this, main);
 }
 
 TTimekeepTestForm& TTestDialog::MainForm() {

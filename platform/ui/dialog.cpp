@@ -11,7 +11,6 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPointer>
-#include <QScreen>
 #include <QShowEvent>
 #include <QWindow>
 
@@ -111,16 +110,7 @@ void Dialog::showEvent(QShowEvent* event) {
   // Placed when first shown, once the frame and the final size are known.
   if (centrePending_ && !event->spontaneous()) {
     centrePending_ = false;
-    QRect area;
-    if (centreOver_)
-      area = centreOver_->window()->frameGeometry();
-  else if (const QScreen* screen = QGuiApplication::primaryScreen())
-    area = screen->availableGeometry();
-    if (!area.isEmpty()) {
-      QRect place(QPoint(0, 0), frameGeometry().size());
-      place.moveCenter(area.center());
-      move(place.topLeft());
-    }
+    centreOn(*this, centreOver_);
   }
   Window::showEvent(event);
 }

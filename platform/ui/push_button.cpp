@@ -80,7 +80,8 @@ class FocusedPushButton : public QPushButton {
     const int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
     const QRect line = style()->itemTextRect(metrics, contents, flags, isEnabled(), text());
     QString shown = text();
-    shown.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    static const QRegularExpression mnemonicMark(QStringLiteral("&(?!&)"));
+    shown.remove(mnemonicMark);
     return metrics.tightBoundingRect(shown).translated(line.left(), line.top() + metrics.ascent());
   }
 

@@ -1,8 +1,10 @@
 #include "platform/ui/window.h"
 
+#include <QGuiApplication>
 #include <QList>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScreen>
 
 #include "platform/ui/messages.h"
 #include "platform/ui/window_table.h"
@@ -73,6 +75,18 @@ void Window::resizeEvent(QResizeEvent* event) {
                 makeLParam(static_cast<unsigned>(size.width()),
                            static_cast<unsigned>(size.height())));
   }
+}
+
+void centreOn(QWidget& window, const QWidget* over) {
+  QRect area;
+  if (over)
+    area = over->window()->frameGeometry();
+  else if (const QScreen* screen = QGuiApplication::primaryScreen())
+    area = screen->availableGeometry();
+  if (area.isEmpty()) return;
+  QRect place(QPoint(0, 0), window.frameGeometry().size());
+  place.moveCenter(area.center());
+  window.move(place.topLeft());
 }
 
 }  // namespace ui

@@ -61,4 +61,9 @@ class Window : public QWidget {
   bool destroying_ = false;
 };
 
+// Moves a top-level window so that its frame is centred on over's window (on
+// the primary screen's free area without over); the frame's size is the
+// window's own until it is shown.
+void centreOn(QWidget& window, const QWidget* over);
+
 }  // namespace ui

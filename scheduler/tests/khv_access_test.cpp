@@ -417,7 +417,9 @@ TEST(EventScheduleTable, EveryFrequency) {
     EXPECT_EQ(schedule->dateRow, row.tags.size() == 2 ? std::optional<Meaning>(row.tags.front()) : std::nullopt);
     EXPECT_EQ(schedule->timeRow, row.tags.back());
     EXPECT_EQ(schedule->repeat, row.repeat);
-    if (row.repeat != Repeat::Now) EXPECT_EQ(schedule->step, row.step);
+    if (row.repeat != Repeat::Now) {
+      EXPECT_EQ(schedule->step, row.step);
+    }
     EXPECT_EQ(schedule->carriedBy(Input::Date), row.byDate);
     EXPECT_EQ(schedule->carriedBy(Input::Time), row.byTime);
     EXPECT_EQ(schedule->carriedBy(Input::Period), row.byPeriod);
