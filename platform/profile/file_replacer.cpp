@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <set>
 #include <vector>
 #include <fcntl.h>
 #include <sys/random.h>
@@ -156,6 +157,21 @@ int writeAll(FileSystem& fs, int fd, Pieces pieces, std::int64_t offset) {
   }
 }
 
+namespace {
+
+// Files whose folder this process has swept for leftovers since the last
+// failed write of each.
+std::set<std::string>& sweptFiles() {
+  static std::set<std::string> swept;
+  return swept;
+}
+
+}  // namespace
+
+void forgetLeftoverSweep(const std::string& target) { sweptFiles().erase(target); }
+
+void forgetLeftoverSweeps() { sweptFiles().clear(); }
+
 void removeLeftoverTemporaries(FileSystem& fs, const std::string& target) {
   const std::string folder = folderOf(target), base = baseOf(target), stem = temporaryStem(base);
   std::vector<std::string> names;
@@ -166,7 +182,8 @@ void removeLeftoverTemporaries(FileSystem& fs, const std::string& target) {
 
 ReplaceOutcome replaceFileContent(FileSystem& fs, const std::string& target, int fileFd, const FileStatus& old,
                                   std::string_view oldBytes, Pieces newContent) {
-  removeLeftoverTemporaries(fs, target);
+  // Listing a large folder costs more than the write itself: once per file.
+  if (sweptFiles().insert(target).second) removeLeftoverTemporaries(fs, target);
   std::string temporary;
   const int created = createTemporary(fs, target, temporary);
   if (created == -EACCES || created == -EPERM || created == -EROFS)

@@ -33,8 +33,10 @@ ProfileCache::~ProfileCache() {
 
 void ProfileCache::setFileSystem(FileSystem& fs) {
   flushAll();
-  // What open groups began from was read through the other file system.
+  // What open groups began from was read through the other file system,
+  // and what it swept says nothing of this one.
   for (auto& g : groups_) g->broken = true;
+  forgetLeftoverSweeps();
   fs_ = &fs;
 }
 
@@ -263,7 +265,10 @@ WriteResult ProfileCache::modifyLocked(const std::string& path, LockedFile& file
 
   ReplaceOutcome out =
       replaceFileContent(fs, file.realPath(), file.fd(), file.status(), e->document.bytes(), pieces);
-  if (!out.written) return WriteResult::Failed;
+  if (!out.written) {
+    forgetLeftoverSweep(file.realPath());
+    return WriteResult::Failed;
+  }
 
   e->document.adopt(*splice);
   settleWritten(*e, file, out);
@@ -427,6 +432,7 @@ WriteResult ProfileCache::writeGroup(Group& g) {
   const std::string_view whole[] = {next.bytes()};
   ReplaceOutcome out = replaceFileContent(*fs_, file.realPath(), file.fd(), status, old, whole);
   if (!out.written) {
+    forgetLeftoverSweep(file.realPath());
     drop(g.path);  // the next read takes the file again
     return WriteResult::Failed;
   }

@@ -348,6 +348,27 @@ TEST_F(ProfileSafety, WriteRemovesOnlyThisFilesLeftoverTemporaries) {
   EXPECT_EQ(folderEntries(folder), expected);
 }
 
+// The folder is listed for leftovers at a process's first write of the file
+// and again after a write of its own failed, not on every write.
+TEST_F(ProfileSafety, LeftoversAreLookedForOncePerFileAndAfterAFailure) {
+  profile::FaultyFileSystem faulty;
+  profile::ScopedFileSystem scoped(faulty);
+  const std::string leftover = ".s.ini.AbCdEfGh1234.tmp";
+  EXPECT_TRUE(WritePrivateProfileStringA("A", "k", "1", file.c_str()));
+  EXPECT_EQ(faulty.calls(FileOperation::ListFolder), 1);
+  writeFile(folder + "/" + leftover, "x");  // another writer, killed since
+  EXPECT_TRUE(WritePrivateProfileStringA("A", "k", "2", file.c_str()));
+  EXPECT_TRUE(WritePrivateProfileStringA("A", "k", "3", (folder + "/other.ini").c_str()));
+  EXPECT_EQ(faulty.calls(FileOperation::ListFolder), 2) << "once for each file";
+  EXPECT_EQ(folderEntries(folder), (std::vector<std::string> {leftover, "other.ini", "s.ini"}));
+  faulty.failCall(FileOperation::Rename, 1, EXDEV);
+  EXPECT_FALSE(WritePrivateProfileStringA("A", "k", "4", file.c_str()));
+  EXPECT_TRUE(WritePrivateProfileStringA("A", "k", "5", file.c_str()));
+  EXPECT_EQ(faulty.calls(FileOperation::ListFolder), 3);
+  EXPECT_EQ(folderEntries(folder), (std::vector<std::string> {"other.ini", "s.ini"}));
+  EXPECT_EQ(value(file, "A", "k"), "5");
+}
+
 // Looking for leftovers reads the folder without dirtying its access time,
 // which every write would otherwise have to flush with the folder.
 TEST_F(ProfileSafety, LookingForLeftoversLeavesTheFolderAccessTime) {
