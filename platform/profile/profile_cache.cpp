@@ -328,6 +328,9 @@ bool ProfileCache::loadGroupBase(Group& g) {
     g.baseTrusted = e && e->trusted;
     g.working = doc->copy();
     g.existed = g.exists = true;
+    // A file that cannot be opened for writing fails each write at once, as
+    // it would fail the commit.
+    g.writable = static_cast<bool>(UniqueFd(*fs_, fs_->open(g.path, O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0)));
   } else {
     FileStatus st, folder;
     if (fs_->stat(g.path, st) != -ENOENT) return false;  // there, but it cannot be read now
@@ -342,6 +345,7 @@ bool ProfileCache::loadGroupBase(Group& g) {
 
 WriteResult ProfileCache::modifyInGroup(Group& g, const Planner& plan, bool createMissing) {
   if (g.broken || (!g.loaded && !loadGroupBase(g))) return WriteResult::Failed;
+  if (g.existed && !g.writable) return WriteResult::Failed;
   if (!g.exists) {
     if (!createMissing) return WriteResult::Unchanged;
     if (!g.creatable) return WriteResult::Failed;

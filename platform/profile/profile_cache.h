@@ -147,6 +147,7 @@ class ProfileCache {
     bool existed = false;    // the file was there then
     bool exists = false;     // the working copy stands for a file
     bool creatable = false;  // a missing file may be created at its name
+    bool writable = false;   // the file there opens for writing
     FileBytes baseBytes;     // the file as the group began from it
     FileStatus baseStatus;
     bool baseTrusted = false;
