@@ -20,7 +20,8 @@
 // holds CR, LF or NUL. Names are trimmed of blanks as on reading.
 //
 // What a successful write guarantees: the change is in the file, flushed to
-// disk, before the call returns; other processes see either the old or the new
+// disk, before the call returns (inside a write group: before its commit
+// returns); other processes see either the old or the new
 // file, never a mix (atomic rename); a concurrent writer that also uses these
 // functions loses no update (advisory lock); the file keeps its permissions and
 // owner; a symbolic link stays a link to the rewritten file. Links are followed
