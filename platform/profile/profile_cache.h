@@ -25,7 +25,8 @@
 // another writer may have replaced the file meanwhile (locked_file.h); the copy
 // is brought up to date under the lock (compared with the file's bytes unless
 // trusted), edited, and the new bytes replace the file (file_replacer.h). A
-// write that fails forgets the copy. Writers that use this code in several
+// write that fails forgets the copy, and the next write of the file looks for
+// leftover temporary files again. Writers that use this code in several
 // processes lose no update; programs that ignore the lock can still race. The
 // lock is not fair: a writer may wait while another keeps writing. A write
 // waits at most kWriteLockWaitNs (4 s) for the lock, then fails (Failed) with
