@@ -82,6 +82,8 @@ class ProfileCache {
   [[nodiscard]] const IniDocument* read(const std::string& path);
   // Locked read-modify-write. createMissing: a missing file is created (and
   // removed again when the write fails); otherwise a missing file is Unchanged.
+  // While a write group for path is open, the edit goes to the group, which
+  // keeps plan to run it again at its commit.
   [[nodiscard]] WriteResult modify(const std::string& path, const Planner& plan, bool createMissing);
 
   void flush(const std::string& path);
