@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -741,6 +745,70 @@ TEST(RegsvrTest, FailuresExitNonZeroWithTheCodeAndItsMeaning) {
     EXPECT_EQ(r.exitCode, row.exitCode) << r.output;
     EXPECT_NE(r.output.find(row.output), std::string::npos) << r.output;
   }
+}
+
+// A process group (flock from util-linux and its command) that holds the
+// lock of `file` until it is killed; -1 when it did not get the lock within
+// 10 seconds.
+pid_t holdLock(const std::string& file) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setpgid(0, 0);
+    ::execl("/usr/bin/flock", "flock", file.c_str(), "sleep", "120", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  for (int tries = 0; tries < 1000; ++tries) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (fd >= 0) ::close(fd);
+    if (held) return child;
+    ::usleep(10'000);
+  }
+  ::kill(-child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  return -1;
+}
+
+// While another process holds the registry's lock, regsvr waits a few
+// seconds, says that it is waiting for another process, then fails with the
+// reason, and the registry stays as it was. An earlier build's lock file is
+// honoured the same way.
+TEST(RegsvrTest, AWriteWaitsABoundedTimeForAnotherProcessesLock) {
+  const std::string file = com::Registry::defaultPath();
+  ProcessResult registered = run({regsvr(), serverLibrary()});
+  ASSERT_EQ(registered.exitCode, 0) << registered.output;
+  const struct {
+    const char* name;
+    std::string locked;
+    std::vector<std::string> arguments;
+  } rows[] = {
+      {"registering, the registry locked", file, {regsvr(), serverLibrary()}},
+      {"unregistering, an earlier build's lock file locked", file + ".lock", {regsvr(), "-u", serverLibrary()}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string before = readBytes(file);
+    const pid_t holder = holdLock(row.locked);
+    ASSERT_GT(holder, 0);
+    const auto start = std::chrono::steady_clock::now();
+    const ProcessResult r = run(row.arguments);
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ::kill(-holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("waiting for another process to release the lock of " + row.locked),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("another process held the lock of " + row.locked + " for 4 s; nothing was written"),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("error 0x80040200"), std::string::npos) << r.output;
+    EXPECT_GE(seconds, 3.5);
+    EXPECT_LT(seconds, 20);
+    EXPECT_EQ(readBytes(file), before);
+  }
+  fs::remove(file + ".lock");
+  EXPECT_EQ(run({regsvr(), serverLibrary()}).exitCode, 0);  // free again
 }
 
 TEST(RegsvrTest, ARegistryThatDoesNotParseFailsRegistrationAndIsKept) {
