@@ -73,12 +73,15 @@ RegistryResult parseTree(const std::string& file, const std::string& text, Regis
 }
 
 // Before anything is made for a write: the registry is a regular file, or
-// missing in a folder (made, with its missing parents, when missing).
+// missing in a folder (made, with its missing parents, when missing); a link
+// that leads nowhere is not written through.
 RegistryResult checkWritablePath(profile::FileSystem& fs, const std::string& file) {
   profile::FileStatus st;
   const int rc = fs.stat(file, st);
   if (rc == 0) return st.type == profile::FileType::Regular ? RegistryResult{} : notRegular(file);
   if (rc != -ENOENT) return ioError("cannot open", file, -rc);
+  if (fs.lstat(file, st) == 0)
+    return {RegistryStatus::IoError, "registry file " + file + " is a link that leads nowhere"};
   const std::string folder = profile::folderOf(file);
   if (!makeFolders(folder)) return ioError("cannot create the folder of", file, errno);
   if (fs.stat(folder, st) != 0 || st.type != profile::FileType::Directory)

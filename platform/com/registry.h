@@ -33,7 +33,7 @@
 // crash leaves the old file or the new one and two processes writing at once
 // lose nothing. Before anything is locked or made, the path must be a regular
 // file, or missing in a folder (a missing folder is made, private to the
-// user). A write waits at most 4 s for another process's lock, says on
+// user); a link that leads nowhere is not written through. A write waits at most 4 s for another process's lock, says on
 // standard error after 1 s that it is waiting, and then fails (IoError,
 // "another process held the lock ..."), the file untouched. Writers of an
 // earlier build locked "<file>.lock" instead: while that file is there, a

@@ -177,6 +177,8 @@ TEST_F(RegistryTest, APathThatIsNoRegistryFileIsRefusedBeforeAnythingIsMade) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string plain = folder_ + "/plain";
   writeFile(plain, "x");
+  const std::string dangling = folder_ + "/dangling";
+  fs::create_symlink(folder_ + "/nowhere", dangling);
   const bool zeroLockThere = fs::exists("/dev/zero.lock");
   const struct {
     const char* name;
@@ -187,13 +189,14 @@ TEST_F(RegistryTest, APathThatIsNoRegistryFileIsRefusedBeforeAnythingIsMade) {
       {"FIFO", fifo, "is not a regular file"},
       {"folder", folder_, "is not a regular file"},
       {"below a file", plain + "/registry", "Not a directory"},
+      {"link that leads nowhere", dangling, "is a link that leads nowhere"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     const com::RegistryResult r = Registry(row.file).setDefault("K", "v");
     EXPECT_EQ(r.status, RegistryStatus::IoError);
     EXPECT_NE(r.message.find(row.reason), std::string::npos) << r.message;
-    EXPECT_EQ(folderEntries(folder_), (std::vector<std::string>{"fifo", "plain"}));
+    EXPECT_EQ(folderEntries(folder_), (std::vector<std::string>{"dangling", "fifo", "plain"}));
   }
   if (!zeroLockThere) {
     EXPECT_FALSE(fs::exists("/dev/zero.lock"));
