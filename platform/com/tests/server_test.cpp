@@ -545,23 +545,24 @@ std::string worldWritableFolder(const std::string& path) {
 TEST_F(UntrustedLibraryTest, WhatTheRunpathBringsInIsCheckedToo) {
   const struct {
     const char* name;
+    const char* probe;  // the library loaded
     // Prepares the row's folder; returns the probe library's RUNPATH.
     std::function<std::string(const std::string& base)> setUp;
     // The reason, empty when the probe loads.
     std::function<std::string(const std::string& base)> reason;
   } rows[] = {
-      {"a world-writable folder with nothing in it",
+      {"a world-writable folder with nothing in it", "com_runpath_probe",
        [](const std::string& base) { return worldWritableFolder(base + "/open"); },
        [](const std::string& base) {
          return "its RUNPATH folder " + base + "/open: in a folder that other users can write (" + base + "/open)";
        }},
-      {"a world-writable folder holding the needed library",
+      {"a world-writable folder holding the needed library", "com_runpath_probe",
        [](const std::string& base) {
          copyWithRunpath("com_runpath_needed", worldWritableFolder(base + "/open"), base + "/none");
          return base + "/open";
        },
        [](const std::string& base) { return "its RUNPATH folder " + base + "/open: in a folder that other users"; }},
-      {"a needed library that others can write",
+      {"a needed library that others can write", "com_runpath_probe",
        [](const std::string& base) {
          const std::string copy = copyWithRunpath("com_runpath_needed", base + "/lib", base + "/none");
          fs::permissions(copy, fs::perms::others_write, fs::perm_options::add);
@@ -570,7 +571,7 @@ TEST_F(UntrustedLibraryTest, WhatTheRunpathBringsInIsCheckedToo) {
        [](const std::string& base) {
          return "the library " + base + "/lib/libcom_runpath_needed.so that it needs: writable by other users";
        }},
-      {"what the needed library's own RUNPATH names, $ORIGIN expanded",
+      {"what the needed library's own RUNPATH names, $ORIGIN expanded", "com_runpath_probe",
        [](const std::string& base) {
          copyWithRunpath("com_runpath_needed", base + "/lib", "$ORIGIN/open");
          worldWritableFolder(base + "/lib/open");
@@ -580,7 +581,7 @@ TEST_F(UntrustedLibraryTest, WhatTheRunpathBringsInIsCheckedToo) {
          return "RUNPATH folder " + base + "/lib/open of " + base +
                 "/lib/libcom_runpath_needed.so: in a folder that other users can write";
        }},
-      {"a link on the way in a world-writable folder",
+      {"a link on the way in a world-writable folder", "com_runpath_probe",
        [](const std::string& base) {
          copyWithRunpath("com_runpath_needed", base + "/lib", base + "/none");
          fs::create_directory_symlink(base + "/lib", worldWritableFolder(base + "/open") + "/lib");
@@ -590,7 +591,12 @@ TEST_F(UntrustedLibraryTest, WhatTheRunpathBringsInIsCheckedToo) {
          return "its RUNPATH folder " + base + "/open/lib: in a folder that other users can write (" + base +
                 "/open)";
        }},
-      {"trusted folders and files",
+      {"an RPATH that names a world-writable folder", "com_rpath_probe",
+       [](const std::string& base) { return worldWritableFolder(base + "/open"); },
+       [](const std::string& base) {
+         return "its RPATH folder " + base + "/open: in a folder that other users can write (" + base + "/open)";
+       }},
+      {"trusted folders and files", "com_runpath_probe",
        [](const std::string& base) {
          copyWithRunpath("com_runpath_needed", base + "/lib", "$ORIGIN");
          return base + "/lib";
@@ -602,7 +608,7 @@ TEST_F(UntrustedLibraryTest, WhatTheRunpathBringsInIsCheckedToo) {
     SCOPED_TRACE(row.name);
     const std::string base = folder + "/runpath" + std::to_string(++index);
     fs::create_directories(base);
-    const std::string probe = copyWithRunpath("com_runpath_probe", base + "/probe", row.setUp(base));
+    const std::string probe = copyWithRunpath(row.probe, base + "/probe", row.setUp(base));
     ASSERT_FALSE(probe.empty());
     std::string error;
     void* handle = com::loadServerLibrary(probe, error);
