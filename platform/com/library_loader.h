@@ -31,8 +31,9 @@
 //   same way.
 // Not checked: libraries found outside those folders (LD_LIBRARY_PATH, the
 // system's cache and default folders, which are the system's to guard, and
-// the program's own RUNPATH), libraries the process has already loaded, and
-// what a library loads by itself later (dlopen, plug-ins).
+// the program's own RUNPATH or RPATH), and what a library loads by itself
+// later (dlopen, plug-ins). Libraries the process has already loaded are
+// checked all the same, though the dynamic loader would not load them again.
 // The file is opened without blocking (O_PATH: a FIFO or a device is never
 // opened for reading), checked through that descriptor, and the same file is
 // then loaded through /proc/self/fd, so it cannot be swapped between the
