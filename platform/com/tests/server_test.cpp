@@ -754,13 +754,14 @@ TEST(RegsvrTest, FailuresExitNonZeroWithTheCodeAndItsMeaning) {
 }
 
 // A process group (flock from util-linux and its command) that holds the
-// lock of `file` until it is killed; -1 when it did not get the lock within
-// 10 seconds.
+// lock of `file` until it is killed or 20 seconds have passed, so that a
+// write that waits without bound fails its test instead of hanging it; -1
+// when it did not get the lock within 10 seconds.
 pid_t holdLock(const std::string& file) {
   const pid_t child = ::fork();
   if (child == 0) {
     ::setpgid(0, 0);
-    ::execl("/usr/bin/flock", "flock", file.c_str(), "sleep", "120", static_cast<char*>(nullptr));
+    ::execl("/usr/bin/flock", "flock", file.c_str(), "sleep", "20", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   for (int tries = 0; tries < 1000; ++tries) {
@@ -810,7 +811,7 @@ TEST(RegsvrTest, AWriteWaitsABoundedTimeForAnotherProcessesLock) {
         << r.output;
     EXPECT_NE(r.output.find("error 0x80040200"), std::string::npos) << r.output;
     EXPECT_GE(seconds, 3.5);
-    EXPECT_LT(seconds, 20);
+    EXPECT_LT(seconds, 15);
     EXPECT_EQ(readBytes(file), before);
   }
   fs::remove(file + ".lock");
