@@ -27,22 +27,22 @@
 // process's writes are seen at the next call). Every write is one
 // read-modify-write under the registry file's own advisory lock, taken and
 // checked as the INI files' is (platform/profile/locked_file.h), and replaces
-// the file as they are replaced (platform/profile/file_replacer.h: a
-// temporary file in the same folder, flushed to disk, renamed over the old
-// one; one padded rewrite in place when the folder is not writable), so a
-// crash leaves the old file or the new one and two processes writing at once
-// lose nothing. Before anything is locked or made, the path must be a regular
-// file, or missing in a folder (a missing folder is made, private to the
-// user); a link that leads nowhere is not written through. A write waits at most 4 s for another process's lock, says on
-// standard error after 1 s that it is waiting, and then fails (IoError,
-// "another process held the lock ..."), the file untouched. Writers of an
-// earlier build locked "<file>.lock" instead: while that file is there, a
-// write locks it first, the same way. A registry file
-// made by a write is private to the user (mode 0600); an existing one keeps
-// its owner and mode. A file that does not parse is reported
+// the file as they are replaced (platform/profile/file_replacer.h: a temporary
+// file in the same folder, flushed to disk, renamed over the old one; one
+// padded rewrite in place when the folder is not writable), so a crash leaves
+// the old file or the new one and two processes writing at once lose nothing.
+// Before anything is locked or made, the path must be a regular file, or
+// missing in a folder (a missing folder is made, private to the user); a link
+// that leads nowhere is not written through. A write waits at most 4 s for
+// another process's lock, says on standard error after 1 s that it is waiting,
+// and then fails (IoError, "another process held the lock ..."), the file
+// untouched. Writers of an earlier build locked "<file>.lock" instead: while
+// that file is there, a write locks it first, the same way. A registry file
+// made by a write is private to the user (mode 0600); an existing one keeps its
+// owner and mode. A file that does not parse is reported
 // (RegistryStatus::Corrupt with the line) and never overwritten: writes are
-// refused until it is mended. Not guaranteed: writers that ignore the lock,
-// and file systems without flock or atomic rename.
+// refused until it is mended. Not guaranteed: writers that ignore the lock, and
+// file systems without flock or atomic rename.
 // Single-threaded per process (no internal locking between threads).
 #pragma once
 #include <functional>
