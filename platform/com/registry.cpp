@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -89,15 +90,20 @@ RegistryResult checkWritablePath(profile::FileSystem& fs, const std::string& fil
   return {};
 }
 
-// Locks `path` for a write, saying on standard error when the wait for
-// another process goes on for more than a moment. Empty `lock` on failure.
+// Locks `path` for a write by deadlineNs (on fs.steadyNs()), saying once on
+// standard error when the wait for another process goes on for more than a
+// moment. Empty `lock` on failure.
 RegistryResult lockForWrite(profile::FileSystem& fs, const std::string& path, bool createMissing,
-                            std::optional<profile::LockedFile>& lock) {
-  lock.emplace(fs, path, createMissing, kWaitNoticeNs);
-  if (lock->state() == profile::LockedFile::State::Failed && lock->lockHeldElsewhere()) {
+                            std::int64_t deadlineNs, bool& saidWaiting, std::optional<profile::LockedFile>& lock) {
+  const std::int64_t startNs = fs.steadyNs();
+  const std::int64_t beforeNotice = saidWaiting ? deadlineNs - startNs : std::min(kWaitNoticeNs, deadlineNs - startNs);
+  lock.emplace(fs, path, createMissing, std::max<std::int64_t>(beforeNotice, 0));
+  if (lock->state() == profile::LockedFile::State::Failed && lock->lockHeldElsewhere() && !saidWaiting &&
+      fs.steadyNs() < deadlineNs) {
     std::fprintf(stderr, "registry: waiting for another process to release the lock of %s\n", path.c_str());
+    saidWaiting = true;
     lock.reset();
-    lock.emplace(fs, path, createMissing, profile::kWriteLockWaitNs - kWaitNoticeNs);
+    lock.emplace(fs, path, createMissing, deadlineNs - fs.steadyNs());
   }
   if (lock->state() != profile::LockedFile::State::Failed) return {};
   const bool held = lock->lockHeldElsewhere();
@@ -159,11 +165,15 @@ RegistryResult Registry::update(const std::function<bool(RegistryKey& root)>& ed
   // An earlier build locked "<file>.lock" instead: while that file is there,
   // it is locked first, so that writers of both builds exclude each other.
   const std::string oldLock = file_ + ".lock";
+  // Both locks within one wait.
+  const std::int64_t deadlineNs = fs.steadyNs() + profile::kWriteLockWaitNs;
+  bool saidWaiting = false;
   std::optional<profile::LockedFile> earlierBuildsLock;
   if (profile::FileStatus st; fs.stat(oldLock, st) == 0 && st.type == profile::FileType::Regular)
-    if (RegistryResult r = lockForWrite(fs, oldLock, false, earlierBuildsLock); !r.ok()) return r;
+    if (RegistryResult r = lockForWrite(fs, oldLock, false, deadlineNs, saidWaiting, earlierBuildsLock); !r.ok())
+      return r;
   std::optional<profile::LockedFile> file;
-  if (RegistryResult r = lockForWrite(fs, file_, true, file); !r.ok()) return r;
+  if (RegistryResult r = lockForWrite(fs, file_, true, deadlineNs, saidWaiting, file); !r.ok()) return r;
   if (file->state() != profile::LockedFile::State::Locked) return {RegistryStatus::IoError, "cannot lock " + file_};
 
   std::string before;
