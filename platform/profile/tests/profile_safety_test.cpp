@@ -196,8 +196,8 @@ std::int64_t steadyTimeOf(profile::FileSystem& fs, LockHolder& holder, const std
 }
 
 // While another holds the file's lock, a read waits about a second at most and
-// then answers from a state of the file that it checked, and a write waits a
-// few seconds at most and then fails, leaving the file as it was.
+// then answers from the copy it read under the lock, and a write waits a few
+// seconds at most and then fails, leaving the file as it was.
 TEST_F(ProfileSafety, ALockHeldElsewhereDelaysCallsOnlyBriefly) {
   constexpr std::int64_t kRead = 1'500'000'000, kWrite = 5'000'000'000;
   for (const bool real : {true, false}) {
@@ -206,18 +206,25 @@ TEST_F(ProfileSafety, ALockHeldElsewhereDelaysCallsOnlyBriefly) {
     settle();
     profile::FaultyFileSystem faulty;
     profile::ScopedFileSystem scoped(faulty);
+    {
+      LockHolder early(file, real, faulty);
+      std::string got;
+      // A reader without a copy: the file reads as missing, unchanged or not.
+      EXPECT_LE(steadyTimeOf(faulty, early, [&] { got = value(file, "A", "k"); }), kRead);
+      EXPECT_EQ(got, "<none>");
+    }
+    faulty.clearFaults();
+    EXPECT_EQ(value(file, "A", "k"), "old");  // read under the lock
     LockHolder holder(file, real, faulty);
     std::string got;
     bool written = true;
 
-    // An unchanged file, read without the lock and checked by its stamps.
-    EXPECT_LE(steadyTimeOf(faulty, holder, [&] { got = value(file, "A", "k"); }), kRead);
-    EXPECT_EQ(got, "old");
-    EXPECT_LE(steadyTimeOf(faulty, holder, [&] { got = value(file, "A", "k"); }), kRead / 10) << "now trusted";
+    // An unchanged file: the trusted copy answers at once.
+    EXPECT_LE(steadyTimeOf(faulty, holder, [&] { got = value(file, "A", "k"); }), kRead / 10) << "trusted";
     EXPECT_EQ(got, "old");
 
     // The holder changes the file: the last copy read answers until the
-    // change can be read whole; without a copy the file reads as missing.
+    // holder lets go; without a copy the file reads as missing.
     faulty.freezeStamps(faulty.nowNs() + 60'000'000'000);  // still changing
     const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
     EXPECT_EQ(::pwrite(fd, "mid", 3, std::string_view(kOriginal).find("old")), 3);
