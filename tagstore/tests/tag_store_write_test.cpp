@@ -271,6 +271,34 @@ TEST_F(TagStoreWrite, NamesWithBlanksAtEitherEndNameNothing) {
   EXPECT_EQ(contents(), "[N]\nk=v\n[N.c]\nc=1\n");
 }
 
+// An empty tag name or node path names no key or section, as a name with
+// blanks at its ends does: writers refuse it and no reader finds one, not
+// even in a file written elsewhere that holds "=v" lines and a "[]" section.
+// The empty node path still lists and finds the top-level nodes.
+TEST_F(TagStoreWrite, EmptyNamesNameNothing) {
+  const std::string before = "[N]\nk=v\n=foreign\n[]\nk=hidden\n[N.c]\n";
+  for (const char* path : {"N.", ".k", ".", "N.c."}) {
+    fixture(before);
+    EXPECT_FALSE(store.SetString(path, "w")) << path;
+    EXPECT_FALSE(store.SetInt(path, 1)) << path;
+    EXPECT_EQ(store.GetString(path, "d"), "d") << path;
+    EXPECT_EQ(store.GetInt(path, -1), -1) << path;
+    EXPECT_FALSE(store.IsString(path)) << path;
+    EXPECT_FALSE(store.IsBool(path)) << path;
+    EXPECT_FALSE(store.Exists(path)) << path;
+    EXPECT_FALSE(store.DeleteTag(path)) << path;
+    EXPECT_EQ(contents(), before) << path;
+  }
+  EXPECT_FALSE(store.AddNode(""));
+  EXPECT_EQ(store.Browse("N"), ":k:;c;");
+  EXPECT_EQ(store.Browse(""), ";N;");
+  EXPECT_TRUE(store.Exists(".N")) << "the top-level node N";
+  std::string path;
+  EXPECT_FALSE(store.NodeExists(path)) << "no section begins with \".\"";
+  EXPECT_EQ(contents(), before);
+  EXPECT_TRUE(owner.posted.empty());
+}
+
 // A value reads back exactly as it was written, through the store and through
 // the INI functions: a text the read would trim or unquote is stored in
 // double quotes, every other text as it is.
