@@ -22,9 +22,9 @@ constexpr std::uint32_t kNumberSize = 32;
 // such a name could only ever reach another section or key.
 bool BlankAtAnEnd(std::string_view s) { return profile::trimmed(s).size() != s.size(); }
 
-// A name that names a section or a key: not empty (a list of names cannot
-// carry the empty one, so it could never be listed) and without a blank at
-// either end.
+// A name the file can hold as a section or key name that reads back as
+// itself: not empty (a list of names cannot carry the empty one, so it could
+// never be listed) and without a blank at either end.
 bool Storable(std::string_view name) { return !name.empty() && !BlankAtAnEnd(name); }
 
 struct SplitPath {
@@ -228,9 +228,9 @@ bool CTagStore::Exists(const std::string& pTagPath) const {
   const std::string_view path(pTagPath);
   const std::string_view node = dot == std::string::npos ? std::string_view() : path.substr(0, dot);
   const std::string_view tag = dot == std::string::npos ? path : path.substr(dot + 1);
-  // The empty name, or one holding a separator, can match across items of
-  // the listing: only the listing itself answers for those.
-  if (tag.empty()) return false;
+  if (tag.empty()) return false;  // no tag and no node is without a name
+  // A name holding a separator can match across items of the listing: only
+  // the listing itself answers for it.
   if (tag.find_first_of(":;") != std::string_view::npos)
     return ListingHolds(Listing(*doc, std::string(node)), std::string(tag));
   // Otherwise the name is one whole item: a tag of the node or a child node.
