@@ -15,8 +15,8 @@
 // Waiting: a lock that another holds is tried again, without blocking and
 // with short pauses, until a deadline; no wait is without bound. A write
 // waits at most kWriteLockWaitNs (4 s) in all, replaced files included, and
-// then fails; a read waits at most kReadLockWaitNs (1 s), then answers
-// without the lock (profile_cache.h).
+// then fails; a read waits at most kReadLockWaitNs (1 s), then answers from
+// the copy it last read under the lock (profile_cache.h).
 //
 // The destructor unlocks and closes. A file that this object created and that
 // was not committed is removed again, while it is still the same empty file.
