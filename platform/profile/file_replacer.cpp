@@ -174,7 +174,7 @@ int writeAll(FileSystem& fs, int fd, Pieces pieces, std::int64_t offset) {
 namespace {
 
 // Files whose folder this process has swept for leftovers since the last
-// failed write of each.
+// failed replacement of each.
 std::set<std::string>& sweptFiles() {
   static std::set<std::string> swept;
   return swept;
@@ -182,22 +182,22 @@ std::set<std::string>& sweptFiles() {
 
 }  // namespace
 
-void forgetLeftoverSweep(const std::string& target) { sweptFiles().erase(target); }
-
 void forgetLeftoverSweeps() { sweptFiles().clear(); }
 
-void removeLeftoverTemporaries(FileSystem& fs, const std::string& target) {
+// False when the folder could not be listed.
+bool removeLeftoverTemporaries(FileSystem& fs, const std::string& target) {
   const std::string folder = folderOf(target), base = baseOf(target), stem = temporaryStem(base);
   std::vector<std::string> names;
-  if (fs.listFolder(folder, names) != 0) return;
+  if (fs.listFolder(folder, names) != 0) return false;
   for (const std::string& name : names)
     if (isTemporaryOf(name, base, stem)) (void)fs.unlink(folder + "/" + name);
+  return true;
 }
 
-ReplaceOutcome replaceFileContent(FileSystem& fs, const std::string& target, int fileFd, const FileStatus& old,
-                                  std::string_view oldBytes, Pieces newContent) {
-  // Listing a large folder costs more than the write itself: once per file.
-  if (sweptFiles().insert(target).second) removeLeftoverTemporaries(fs, target);
+namespace {
+
+ReplaceOutcome replaceSteps(FileSystem& fs, const std::string& target, int fileFd, const FileStatus& old,
+                            std::string_view oldBytes, Pieces newContent) {
   std::string temporary;
   const int created = createTemporary(fs, target, temporary);
   if (created == -EACCES || created == -EPERM || created == -EROFS)
@@ -229,6 +229,18 @@ ReplaceOutcome replaceFileContent(FileSystem& fs, const std::string& target, int
   out.written = true;
   if (fs.fstat(fd, out.status) != 0) out.status = FileStatus {};  // forces a fresh read next time
   out.fd = std::move(temporaryFd);
+  return out;
+}
+
+}  // namespace
+
+ReplaceOutcome replaceFileContent(FileSystem& fs, const std::string& target, int fileFd, const FileStatus& old,
+                                  std::string_view oldBytes, Pieces newContent) {
+  // Listing a large folder costs more than the write itself: once per file,
+  // and again after a replacement that failed (it may have left its own).
+  if (!sweptFiles().count(target) && removeLeftoverTemporaries(fs, target)) sweptFiles().insert(target);
+  ReplaceOutcome out = replaceSteps(fs, target, fileFd, old, oldBytes, newContent);
+  if (!out.written) sweptFiles().erase(target);
   return out;
 }
 

@@ -257,10 +257,7 @@ WriteResult ProfileCache::modifyLocked(const std::string& path, LockedFile& file
 
   ReplaceOutcome out =
       replaceFileContent(fs, file.realPath(), file.fd(), file.status(), e->document.bytes(), pieces);
-  if (!out.written) {
-    forgetLeftoverSweep(file.realPath());
-    return WriteResult::Failed;
-  }
+  if (!out.written) return WriteResult::Failed;
 
   e->document.adopt(*splice);
   settleWritten(*e, file, out);
@@ -428,7 +425,6 @@ WriteResult ProfileCache::writeGroup(Group& g) {
   const std::string_view whole[] = {next.bytes()};
   ReplaceOutcome out = replaceFileContent(*fs_, file.realPath(), file.fd(), status, old, whole);
   if (!out.written) {
-    forgetLeftoverSweep(file.realPath());
     drop(g.path);  // the next read takes the file again
     return WriteResult::Failed;
   }
