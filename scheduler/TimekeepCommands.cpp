@@ -142,7 +142,7 @@ void TTimekeep2X::btnDeleteClick() {
   ui::ListView& list = EventsList();
   if (row >= list.rowCount()) return;
   const std::string caption = list.itemText(row, 0);
-  const std::string eventsNode = EventsNodePath();
+  const std::string root = GetRoot();
   bool deleted = false;
   std::string removed;
   // Only the row selected last.
@@ -157,15 +157,17 @@ void TTimekeep2X::btnDeleteClick() {
       const int answer =
           ui::MessageBox(form.hwnd(), res::LoadText(res::IDS_REALLY_DELETE) + caption, "Confirm", MB_YESNO | MB_ICONQUESTION);
       if (answer != IDYES) return;
-      deleted = Keyhive.DeleteNode(eventsNode + "." + name);
-      checkKeyhive("deleting an event");
+      deleted = KHVAccess::DeleteEventNode(Keyhive, KHVAccess::EventNode(root, name));
       removed = name;
     }
   });
   if (!deleted) return;
   FireDeletedEvent(removed);
   RefreshEvents(ReloadMode::Event, removed);
-  SaveListOrder();
+  if (!SaveListOrder()) {
+    ShowStoredRows();
+    RefusedWrite();
+  }
 }
 
 // --- Up and Down.
@@ -201,7 +203,10 @@ void TTimekeep2X::MoveSelectedEvent(bool Up) {
     (void)list.selectRow(placed);
     (void)list.setFocusedRow(placed);
   }
-  SaveListOrder();
+  if (!SaveListOrder()) {
+    ShowStoredRows();
+    RefusedWrite();
+  }
 }
 
 // --- Execute.

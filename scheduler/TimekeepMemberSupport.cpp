@@ -52,8 +52,6 @@ bool TTimekeep2X::IniFileMissing() {
   return true;
 }
 
-std::string TTimekeep2X::EventsNodePath() { return KHVAccess::EventsNode(GetRoot()); }
-
 std::vector<std::string> TTimekeep2X::StoredEventNames() { return KHVAccess::ListEventNames(Keyhive); }
 
 bool TTimekeep2X::EventNodeExists(const std::string& EventName) { return KHVAccess::EventExists(Keyhive, EventName); }
@@ -71,7 +69,7 @@ std::optional<std::string> TTimekeep2X::ExistingEvent(const std::string& EventNa
 }
 
 KHVAccess::SelectedEvent TTimekeep2X::SelectEventNode(const std::string& EventName) {
-  return KHVAccess::SelectedEvent(Keyhive.control(), EventsNodePath() + "." + EventName);
+  return KHVAccess::SelectedEvent(Keyhive.control(), KHVAccess::EventNode(GetRoot(), EventName));
 }
 
 std::optional<std::string> TTimekeep2X::OpenEvent(const std::string& EventName, const std::function<bool()>& Checks) {
@@ -96,9 +94,10 @@ bool TTimekeep2X::SelectedEventIsRow(const std::string& Caption, LONG Row) {
 
 std::size_t TTimekeep2X::ForEachEventOfRow(const std::string& Caption, LONG Row,
                                            const std::function<void(const std::string& Name)>& Visit) {
+  const std::string root = GetRoot();
   const std::vector<std::string> names = StoredEventNames();
   for (const std::string& name : names) {
-    const auto selected = SelectEventNode(name);
+    const KHVAccess::SelectedEvent selected(Keyhive.control(), KHVAccess::EventNode(root, name));
     if (SelectedEventIsRow(Caption, Row)) Visit(name);
   }
   return names.size();
