@@ -107,9 +107,6 @@ ui::TimeOfDay pickerTime(rtl::DateTime value) {
   return {t.hour, t.minute, t.second};
 }
 
-// Stands for a missing tag when the old event is read.
-constexpr const char* kAbsent = "\x01" "absent" "\x01";
-
 }  // namespace
 
 TfrmAddEdit::TfrmAddEdit(TTimekeep2X& Owner) : ui::Form(nullptr), FOwner(Owner) {
@@ -396,44 +393,23 @@ std::vector<TfrmAddEdit::PlannedTag> TfrmAddEdit::PlannedTags() {
 }
 
 bool TfrmAddEdit::WriteEvent(const std::string& Node, bool Editing, const std::vector<PlannedTag>& Tags) {
+  // The old node's removal and the new one with its tags reach the file as
+  // one write, or none of them does.
+  KHVAccess::OneWrite write(Keyhive);
+  if (Editing && !KHVAccess::DeleteEventNode(Keyhive, Node) && KHVAccess::EventExists(Keyhive, FEventName)) return false;
+  if (!KHVAccess::AddEventNode(Keyhive, Node)) return false;
   const KHVAccess::SelectedEvent selected(Keyhive.control(), Node);
-  std::vector<std::pair<const char*, std::string>> old;
-  if (Editing) {
-    // The store must take a write before the old node goes: the caption is
-    // written over with the value the save writes anyway.
-    if (!KHVAccess::WriteCaption(NameEdit->windowText())) return false;
-    for (const char* tag : KHVAccess::kEventTags) {
-      std::string value = KHVAccess::ReadText(tag, kAbsent);
-      if (value != kAbsent) old.emplace_back(tag, std::move(value));
+  for (const PlannedTag& tag : Tags) {
+    bool written = false;
+    switch (tag.Type) {
+      case PlannedTag::Kind::Text: written = KHVAccess::WriteText(tag.Tag, tag.Text); break;
+      case PlannedTag::Kind::Integer: written = KHVAccess::WriteInteger(tag.Tag, static_cast<LONG>(tag.Number)); break;
+      case PlannedTag::Kind::Boolean: written = KHVAccess::WriteBoolean(tag.Tag, tag.Number != 0); break;
+      case PlannedTag::Kind::Date: written = KHVAccess::WriteDate(tag.Text); break;
     }
-    if (!KHVAccess::DeleteEventNode(Keyhive, Node) && KHVAccess::EventExists(Keyhive, FEventName)) return false;
+    if (!written) return false;
   }
-  // No half-written event stays: the new node goes, the old event comes back
-  // as far as the store takes it.
-  const auto rollBack = [&] {
-    (void)KHVAccess::DeleteEventNode(Keyhive, Node);
-    if (Editing && KHVAccess::AddEventNode(Keyhive, Node))
-      for (const auto& [tag, value] : old) (void)KHVAccess::WriteText(tag, value);
-  };
-  bool written = false;
-  try {
-    written = KHVAccess::AddEventNode(Keyhive, Node);
-    for (const PlannedTag& tag : Tags) {
-      if (!written) break;
-      switch (tag.Type) {
-        case PlannedTag::Kind::Text: written = KHVAccess::WriteText(tag.Tag, tag.Text); break;
-        case PlannedTag::Kind::Integer: written = KHVAccess::WriteInteger(tag.Tag, static_cast<LONG>(tag.Number)); break;
-        case PlannedTag::Kind::Boolean: written = KHVAccess::WriteBoolean(tag.Tag, tag.Number != 0); break;
-        case PlannedTag::Kind::Date: written = KHVAccess::WriteDate(tag.Text); break;
-      }
-    }
-  } catch (...) {
-    rollBack();
-    throw;
-  }
-  if (written) return true;
-  rollBack();
-  return false;
+  return write.commit();
 }
 
 void TfrmAddEdit::btnOKClick() {

@@ -165,7 +165,16 @@ bool DeleteEventNode(keyhive::KeyhiveWrapper& keyhive, std::string_view node) {
   return deleted;
 }
 
+OneWrite::OneWrite(keyhive::KeyhiveWrapper& keyhive) {
+  const std::string file = IniFile(keyhive);
+  if (!file.empty()) group_.emplace(file);
+}
+
+bool OneWrite::commit() { return !group_ || group_->commit() != profile::WriteResult::Failed; }
+
 bool CaptionInUse(keyhive::KeyhiveWrapper& keyhive, std::string_view caption, std::string_view exceptName) {
+  // One state of the file for the whole walk, looked at once.
+  const profile::ConsistentReads reads;
   const std::string root = Root(keyhive);
   bool inUse = false;
   for (const std::string& name : EventNames(listingUnder(keyhive, root))) {
@@ -231,10 +240,7 @@ bool WriteDayOfWeek(LONG value) { return writeInteger(kDayOfWeek, value); }
 LONG ReadDayOfMonth() { return readInteger(kDayOfMonth); }
 bool WriteDayOfMonth(LONG value) { return writeInteger(kDayOfMonth, value); }
 std::string ReadText(const char* tag) { return readText(tag); }
-std::string ReadText(const char* tag, std::string_view missing) {
-  return selectedCall(std::string(missing), "reading a tag",
-                      [&](keyhive::KeyhiveWrapper& k) { return k.GetString(tagPath(tag), missing); });
-}
+
 LONG ReadInteger(const char* tag) { return readInteger(tag); }
 bool WriteText(const char* tag, std::string_view value) { return writeText(tag, value); }
 bool WriteInteger(const char* tag, LONG value) { return writeInteger(tag, value); }

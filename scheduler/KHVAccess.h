@@ -35,6 +35,7 @@
 
 #include "platform/com/dispatch.h"
 #include "platform/com/types.h"
+#include "platform/profile/profile.h"
 
 namespace keyhive {
 class KeyhiveWrapper;
@@ -57,11 +58,6 @@ inline constexpr const char* kEnabled = "Enabled";
 inline constexpr const char* kPeriod = "Period";
 inline constexpr const char* kDayOfWeek = "DayOfWeek";
 inline constexpr const char* kDayOfMonth = "DayOfMonth";
-
-// Every tag an event node may hold, in the order an event is written back.
-inline constexpr const char* kEventTags[] = {kCaption, kCommand, kFrequency, kReadOnly, kPeriodConfigOnly,
-                                             kYear,    kMonth,   kDay,       kTime,     kPeriod,
-                                             kDayOfWeek, kDayOfMonth, kOrder, kEnabled};
 
 // The texts of the date tags of a date.
 struct DateTags {
@@ -112,6 +108,24 @@ void SetRoot(keyhive::KeyhiveWrapper& keyhive, std::string_view value);
 // removed it.
 [[nodiscard]] bool AddEventNode(keyhive::KeyhiveWrapper& keyhive, std::string_view node);
 [[nodiscard]] bool DeleteEventNode(keyhive::KeyhiveWrapper& keyhive, std::string_view node);
+// While one lives, every write of the control's INI file in this process
+// (by any control on it) edits the process's copy, which reads see, and the
+// writes reach the file as one: all of them in one rewrite at commit(), or
+// none when it goes uncommitted, the file then as it was. A process killed
+// meanwhile leaves the file as it was before or after. Nests: an inner one
+// joins the one open, and only the outermost commit writes. Without an
+// IniFile there is nothing to group and commit() says true.
+class OneWrite {
+ public:
+  explicit OneWrite(keyhive::KeyhiveWrapper& keyhive);
+  // Whether the file holds the writes now (true when there were none); false
+  // when the rewrite failed, the file untouched.
+  [[nodiscard]] bool commit();
+
+ private:
+  std::optional<profile::WriteGroup> group_;
+};
+
 // Whether a listed event other than exceptName (exact) has this caption
 // (exact); every other listed event's caption is read, the listing once.
 [[nodiscard]] bool CaptionInUse(keyhive::KeyhiveWrapper& keyhive, std::string_view caption,
@@ -198,8 +212,6 @@ LONG ReadDayOfMonth();
 // The same reads and writes by tag name, for callers that take the tag from
 // the schedule description.
 std::string ReadText(const char* tag);
-// The tag's text, or `missing` when there is no such tag.
-std::string ReadText(const char* tag, std::string_view missing);
 LONG ReadInteger(const char* tag);
 [[nodiscard]] bool WriteText(const char* tag, std::string_view value);
 [[nodiscard]] bool WriteInteger(const char* tag, LONG value);

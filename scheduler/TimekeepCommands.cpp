@@ -147,6 +147,9 @@ void TTimekeep2X::btnDeleteClick() {
   std::string removed;
   // Only the row selected last.
   if (caption != FSelectedCaption) return;
+  // The deletion and the renumbering reach the file as one write, opened at
+  // the first Yes.
+  std::optional<KHVAccess::OneWrite> write;
   (void)ForEachEventOfRow(caption, row, [&](const std::string& name) {
     if (KHVAccess::ReadReadOnly()) {
       RaiseError(errReadOnly, name);
@@ -157,6 +160,7 @@ void TTimekeep2X::btnDeleteClick() {
       const int answer =
           ui::MessageBox(form.hwnd(), res::LoadText(res::IDS_REALLY_DELETE) + caption, "Confirm", MB_YESNO | MB_ICONQUESTION);
       if (answer != IDYES) return;
+      if (!write) write.emplace(Keyhive);
       deleted = KHVAccess::DeleteEventNode(Keyhive, KHVAccess::EventNode(root, name));
       removed = name;
     }
@@ -164,10 +168,12 @@ void TTimekeep2X::btnDeleteClick() {
   if (!deleted) return;
   FireDeletedEvent(removed);
   RefreshEvents(ReloadMode::Event, removed);
-  if (!SaveListOrder()) {
-    ShowStoredRows();
-    RefusedWrite();
-  }
+  const bool written = SaveListOrder() && write->commit();
+  write.reset();
+  if (written) return;
+  // The event is still stored: its row and record come back.
+  RefreshEvents(ReloadMode::Event, removed);
+  RefusedWrite();
 }
 
 // --- Up and Down.
@@ -203,10 +209,14 @@ void TTimekeep2X::MoveSelectedEvent(bool Up) {
     (void)list.selectRow(placed);
     (void)list.setFocusedRow(placed);
   }
-  if (!SaveListOrder()) {
-    ShowStoredRows();
-    RefusedWrite();
+  bool written = false;
+  {
+    KHVAccess::OneWrite write(Keyhive);
+    written = SaveListOrder() && write.commit();
   }
+  if (written) return;
+  ShowStoredRows();
+  RefusedWrite();
 }
 
 // --- Execute.

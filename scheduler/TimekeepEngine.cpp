@@ -123,9 +123,11 @@ void TTimekeep2X::RefreshEvents(ReloadMode Mode, const std::string& EventName) {
   DisableSelectionButtons();
 }
 
-// Each event's tags are read once: the schedule tags that its row's texts
-// read are the ones its record takes.
+// The store is read in one state of the file, looked at once, and each
+// event's tags once: the schedule tags that its row's texts read are the
+// ones its record takes.
 void TTimekeep2X::LoadEvents(ReloadMode Mode, const std::string& EventName) {
+  const profile::ConsistentReads reads;
   const std::string iniFile = GetIniFile();
   if (iniFile.empty()) return;
   KHVAccess::SetIniFile(Keyhive, iniFile);

@@ -183,7 +183,8 @@ void TTimekeep2X::FireDestroy() {
   // The list's order and check boxes go back to the store first. Nothing can
   // report a failure at this point: the destruction goes on without it.
   try {
-    (void)SaveListOrder();
+    KHVAccess::OneWrite write(Keyhive);
+    if (SaveListOrder()) (void)write.commit();
   } catch (const std::exception&) {
   }
   // Both timers' walks stop: there is no record list to walk any more.

@@ -20,6 +20,7 @@
 // Apart from those, the writes and their order are the row-by-event walk's.
 // It stops at the first write the store refuses.
 bool TTimekeep2X::SaveListOrder() {
+  const profile::ConsistentReads reads;
   const std::string root = GetRoot();
   const std::vector<std::string> names = KHVAccess::ListEventNames(Keyhive);
 

@@ -5,8 +5,11 @@
 // variants, 0), refuses without IniFile with OnError 0 and then runs its own
 // tests in order; a refusal returns S_OK with the initial results. A name
 // that exists is used in the listing's spelling for the store, the records
-// and the reload, while the events raised carry the caller's text. A write
-// that the store refuses ends the member with false and raises nothing.
+// and the reload, while the events raised carry the caller's text. An add
+// and a delete with its renumbering are one write of the INI file, whole or
+// not at all: a write that the store refuses, or a rewrite of the file that
+// fails, ends the member with false, raises nothing and leaves the file as
+// it was.
 #include <optional>
 #include <string>
 
@@ -90,6 +93,7 @@ HRESULT TTimekeep2X::SetScheduledEvent(BSTR EventName, BSTR Command, FrequencyEn
         day && day->storage == EventSchedule::Storage::Integer ? variant_text::VariantToInteger(Date) : 0;
 
     const auto selected = SelectEventNode(name);
+    KHVAccess::OneWrite write(Keyhive);
     if (!KHVAccess::AddEventNode(Keyhive, selected.node())) return;
     bool written = KHVAccess::WriteCaption(name) && KHVAccess::WriteCommand(com::bstrToUtf8(Command)) &&
                    KHVAccess::WriteFrequency(Frequency);
@@ -98,11 +102,7 @@ HRESULT TTimekeep2X::SetScheduledEvent(BSTR EventName, BSTR Command, FrequencyEn
                                                              : KHVAccess::WriteInteger(day->tag, dayNumber);
     written = written && KHVAccess::WriteTime(timeText) && KHVAccess::WritePeriod(Period) &&
               KHVAccess::WriteOrder(EventsList().rowCount()) && KHVAccess::WriteEnabled(Enabled != 0);
-    if (!written) {
-      // No half-written event stays behind.
-      (void)KHVAccess::DeleteEventNode(Keyhive, selected.node());
-      return;
-    }
+    if (!written || !write.commit()) return;
     *Result = VARIANT_TRUE;
     FireAddedEvent(name);
     RefreshEvents(ReloadMode::Event, name);
@@ -146,12 +146,18 @@ HRESULT TTimekeep2X::DeleteScheduledEvent(BSTR EventName, VARIANT_BOOL* Result) 
       const bool periodConfigOnly = KHVAccess::ReadPeriodConfigOnly();
       if (!readOnly && !periodConfigOnly) {
         const LONG order = KHVAccess::ReadOrder();
-        if (!KHVAccess::DeleteEventNode(Keyhive, node)) return;
-        ui::ListView& list = EventsList();
-        if (order >= 0 && order < list.rowCount()) list.deleteRow(order);
-        RefreshEvents(ReloadMode::Event, stored);
-        if (!SaveListOrder()) {
-          ShowStoredRows();
+        bool deleted = false;
+        {
+          KHVAccess::OneWrite write(Keyhive);
+          if (!KHVAccess::DeleteEventNode(Keyhive, node)) return;
+          ui::ListView& list = EventsList();
+          if (order >= 0 && order < list.rowCount()) list.deleteRow(order);
+          RefreshEvents(ReloadMode::Event, stored);
+          deleted = SaveListOrder() && write.commit();
+        }
+        if (!deleted) {
+          // The event is still stored: its row and record come back.
+          RefreshEvents(ReloadMode::Event, stored);
           return;
         }
         FireDeletedEvent(name);

@@ -20,6 +20,7 @@ void TTimekeep2X::EventsListViewSelectItem(int Row, bool Selected) {
   }
   FSelectedIndex = Row;
   const std::string caption = EventsList().itemText(Row, 0);
+  const profile::ConsistentReads reads;
   // One walk ties the row to its events and reads their protection, which
   // the protection test below would read again from the same events: they
   // are the events tied to this row, and the row's caption is then the
@@ -82,6 +83,7 @@ bool TTimekeep2X::IsProtectedRow(LONG Index) {
   if (Index >= list.rowCount()) return false;
   const std::string caption = list.itemText(Index, 0);
   if (caption != FSelectedCaption) return false;
+  const profile::ConsistentReads reads;
   bool protectedRow = false;
   (void)ForEachEventOfRow(caption, Index, [&](const std::string&) {
     if (KHVAccess::ReadReadOnly() || KHVAccess::ReadPeriodConfigOnly()) protectedRow = true;
