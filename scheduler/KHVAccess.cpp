@@ -268,10 +268,14 @@ LONG ScheduleTags::DayOfWeek() { return remembered(dayOfWeek_, ReadDayOfWeek); }
 LONG ScheduleTags::DayOfMonth() { return remembered(dayOfMonth_, ReadDayOfMonth); }
 
 std::string ReadDate() {
+  // A tag that reads "ERROR" decides the result: the tags after it are not
+  // asked for.
   const std::string day = readText(kDay);
+  if (day == kMissing) return {};
   const std::string month = readText(kMonth);
+  if (month == kMissing) return {};
   const std::string year = readText(kYear);
-  if (day == kMissing || month == kMissing || year == kMissing) return {};
+  if (year == kMissing) return {};
   const int d = rtl::textToInteger(day);
   const int m = rtl::textToInteger(month);
   const int y = rtl::textToInteger(year);

@@ -20,8 +20,8 @@
 // ("The Keyhive control failed " and what it was doing).
 //
 // ReadDate converts the "Day", "Month" and "Year" tags to a date in the
-// user's short date format, with one call per tag (three, in that order); its
-// conversion errors (rtl::ConversionError) go to the caller, as do those of
+// user's short date format, with one call per tag in that order, up to the
+// first that reads "ERROR" (the date is then empty); its conversion errors (rtl::ConversionError) go to the caller, as do those of
 // WriteDate, which come before anything is written.
 //
 // The selected control is not owned: an owner that goes calls

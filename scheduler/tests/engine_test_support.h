@@ -44,7 +44,7 @@ struct TimekeepEngineAccess {
     c.SetRecordEnabledByCaption(caption, enabled);
   }
   static void removeEventRec(TTimekeep2X& c, const std::string& name) { c.RemoveEventRec(name); }
-  static void saveListOrder(TTimekeep2X& c) { c.SaveListOrder(); }
+  [[nodiscard]] static bool saveListOrder(TTimekeep2X& c) { return c.SaveListOrder(); }
   [[nodiscard]] static DATE firstDueTime(LONG frequency, LONG dayOfWeek, LONG dayOfMonth, const std::string& date,
                                          const std::string& time) {
     return TTimekeep2X::FirstDueTime(frequency, dayOfWeek, dayOfMonth, date, time);

@@ -166,9 +166,9 @@ TEST_F(KHVAccessTest, EachFieldIsOneCall) {
       {"ReadPeriodConfigOnly", [] { (void)KHVAccess::ReadPeriodConfigOnly(); }, DISPID_GetBool},
       {"ReadTime", [] { (void)KHVAccess::ReadTime(); }, DISPID_GetString},
       {"ReadOrder", [] { (void)KHVAccess::ReadOrder(); }, DISPID_GetInt},
-      {"WriteOrder", [] { KHVAccess::WriteOrder(1); }, DISPID_SetInt},
+      {"WriteOrder", [] { (void)KHVAccess::WriteOrder(1); }, DISPID_SetInt},
       {"ReadEnabled", [] { (void)KHVAccess::ReadEnabled(); }, DISPID_GetBool},
-      {"WriteEnabled", [] { KHVAccess::WriteEnabled(false); }, DISPID_SetBool},
+      {"WriteEnabled", [] { (void)KHVAccess::WriteEnabled(false); }, DISPID_SetBool},
       {"ReadPeriod", [] { (void)KHVAccess::ReadPeriod(); }, DISPID_GetInt},
       {"ReadDayOfWeek", [] { (void)KHVAccess::ReadDayOfWeek(); }, DISPID_GetInt},
       {"ReadDayOfMonth", [] { (void)KHVAccess::ReadDayOfMonth(); }, DISPID_GetInt},
@@ -178,6 +178,15 @@ TEST_F(KHVAccessTest, EachFieldIsOneCall) {
     counting->calls.clear();
     row.run();
     EXPECT_EQ(counting->calls, std::vector<DISPID>{row.id});
+  }
+  // The date: its three tags while they are there, none after a missing one.
+  writeFile("[Events.Backup]\nDay=05\nMonth=03\nYear=2003\n[Events.NoMonth]\nDay=05\nYear=2003\n");
+  for (const auto& [node, calls] : {std::pair{"Events.Backup", 3u}, std::pair{"Events.NoMonth", 2u}}) {
+    SCOPED_TRACE(node);
+    KHVAccess::SelectEvent(counting.get(), node);
+    counting->calls.clear();
+    (void)KHVAccess::ReadDate();
+    EXPECT_EQ(counting->calls, std::vector<DISPID>(calls, DISPID_GetString));
   }
   KHVAccess::ReleaseTagManager(counting.get());
 }

@@ -612,7 +612,7 @@ TEST_F(EngineTest, SaveListOrderWritesOrderAndCheckBoxesFromTheRows) {
   ASSERT_EQ(rows(), (std::vector<std::string>{"B", "C", "A"}));
   ASSERT_TRUE(list().setChecked(1, true));
   ASSERT_TRUE(list().setChecked(2, false));
-  Access::saveListOrder(x());
+  EXPECT_TRUE(Access::saveListOrder(x()));
   const std::string ini = readIni();
   for (const char* expected : {"[Events.A]", "[Events.B]", "[Events.C]"}) EXPECT_NE(ini.find(expected), std::string::npos);
   struct Row {
@@ -630,7 +630,7 @@ TEST_F(EngineTest, SaveListOrderWritesOrderAndCheckBoxesFromTheRows) {
   // Nothing to change: the file is not rewritten.
   struct stat before {}, after {};
   ASSERT_EQ(stat(iniPath_.c_str(), &before), 0);
-  Access::saveListOrder(x());
+  EXPECT_TRUE(Access::saveListOrder(x()));
   ASSERT_EQ(stat(iniPath_.c_str(), &after), 0);
   EXPECT_EQ(before.st_ino, after.st_ino);
 }
