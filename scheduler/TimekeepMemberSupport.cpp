@@ -88,8 +88,10 @@ void TTimekeep2X::OnExistingEvent(
   Body(name, *stored, selected.node());
 }
 
+// The order first: the cheaper question, and the one that rules out the
+// events of other rows.
 bool TTimekeep2X::SelectedEventIsRow(const std::string& Caption, LONG Row) {
-  return KHVAccess::ReadCaption() == Caption && KHVAccess::ReadOrder() == Row;
+  return KHVAccess::ReadOrder() == Row && KHVAccess::ReadCaption() == Caption;
 }
 
 std::size_t TTimekeep2X::ForEachEventOfRow(const std::string& Caption, LONG Row,
