@@ -264,6 +264,17 @@ TEST_F(ProfileSafety, DanglingLinkIsNeverWrittenThrough) {
   EXPECT_EQ(folderEntries(folder), (std::vector<std::string> {"dangling.ini", "s.ini"}));
 }
 
+// Another writer that makes the missing file and removes it again while this
+// one creates it (its own write failed) is no link to nothing: try again.
+TEST_F(ProfileSafety, FileMadeAndRemovedMeanwhileIsCreatedAgain) {
+  const std::string created = folder + "/raced.ini";
+  profile::FaultyFileSystem faulty;
+  profile::ScopedFileSystem scoped(faulty);
+  faulty.failCall(FileOperation::Open, 2, EEXIST);  // the exclusive create finds the other's file
+  EXPECT_TRUE(WritePrivateProfileStringA("A", "k", "v", created.c_str()));
+  EXPECT_EQ(readFile(created), "[A]\nk=v\n");
+}
+
 // Another user's link in a world-writable sticky folder is not followed, even
 // by root, when the kernel protects such links (fs.protected_symlinks).
 TEST_F(ProfileSafety, KernelLinkProtectionApplies) {
