@@ -55,8 +55,8 @@ class Dialog : public Window {
   bool create(const DialogTemplate& dialogTemplate, QWidget* parent = nullptr);
 
   // Builds the template as a top-level window owned by owner (null: the
-  // active window, if any), centred on the owner's window (else the
-  // screen), shows it application-modal and runs until endDialog; returns
+  // default owner of window.h, if any), centred on the owner's window (else
+  // the screen), shows it application-modal and runs until endDialog; returns
   // the result (IDOK, IDCANCEL, ...), or -1 when the dialog was already built
   // or the loop was cut short (the application quit). The controls stay
   // alive afterwards, hidden, so members and controls can still be read.
@@ -131,7 +131,8 @@ class Dialog : public Window {
   virtual void onLButtonDown(int x, int y);
 
   // A top-level dialog goes to the centre of owner's window (of the screen
-  // without an owner) when it is first shown.
+  // without an owner) when it is first shown. Every top-level dialog is kept
+  // wholly on the screen whenever it is shown.
   void centreWhenShown(QWidget* owner);
   // Builds the template's controls (and the dialog's frame, font, size)
   // without initialising; used by create and doModal.
