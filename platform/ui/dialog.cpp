@@ -348,7 +348,9 @@ bool Dialog::pressEscape() {
   if (cancelId_ == 0) return false;
   Control* target = item(cancelId_);
   if (target) {
-    if (!target->isEnabled() || !target->isVisibleTo(this)) return true;
+    // A hosted dialog whose cancel button is hidden or disabled does not use
+    // the key: it goes on to the window around it.
+    if (!target->isEnabled() || !target->isVisibleTo(this)) return isWindow();
     if (auto* button = dynamic_cast<PushButton*>(target)) {
       button->click();
       return true;

@@ -16,6 +16,8 @@
 // is sent even when no such button exists), not when that button is
 // disabled; Escape sends IDCANCEL; the close box sends IDCANCEL too. A
 // dialog that must never end (a child browser) turns Enter and Escape off.
+// In a dialog hosted in another window, Escape goes on to that window when
+// the cancel button is hidden or disabled (or there is none).
 // Tab moves through the controls in template order (a form's own order),
 // and through the controls hosted in its panels where they stand. A template
 // dialog's surface has the button face of its palette, as forms have it.

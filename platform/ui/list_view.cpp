@@ -76,6 +76,12 @@ class ListView::Widget : public QTreeWidget {
     owner_->sendNotify(std::make_unique<KeyDownNotify>(owner_->hwnd(), owner_->id(), LVN_KEYDOWN,
                                                        virtualKeyFromQt(event->key())));
     if (!self) return;
+    // Escape is no search text: it goes on to the window around the list
+    // (its cancel button).
+    if (event->key() == Qt::Key_Escape) {
+      event->ignore();
+      return;
+    }
     // The space bar toggles the focused row's check box, whichever column
     // the row was clicked in.
     QTreeWidgetItem* current = currentItem();

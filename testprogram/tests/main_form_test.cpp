@@ -473,6 +473,20 @@ ui::Form* SchedulerForm() {
   return nullptr;
 }
 
+// The scheduler's event list, once the main form (window) is active.
+ui::ListView* SchedulerList(QWidget* window) {
+  if (!QTest::qWaitForWindowActive(window)) return nullptr;
+  ui::Form* scheduler = SchedulerForm();
+  return scheduler ? scheduler->componentAs<ui::ListView>("EventsListView") : nullptr;
+}
+
+// A click on a row of the scheduler's list, through the main form's window.
+void ClickSchedulerRow(QWidget* window, ui::ListView& list, int row) {
+  QWidget* viewport = list.treeWidget()->viewport();
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                    window->mapFromGlobal(viewport->mapToGlobal(list.rowRect(row).center())));
+}
+
 }  // namespace
 
 TEST_F(MainFormTest, TabWalksTheSchedulerTheLogAndTheButtonsBothWays) {
@@ -489,14 +503,9 @@ TEST_F(MainFormTest, TabWalksTheSchedulerTheLogAndTheButtonsBothWays) {
   std::vector<std::string> forward;
   std::vector<std::string> backward;
   OnNextModal([&](QWidget* window) {
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    ui::Form* scheduler = SchedulerForm();
-    ASSERT_NE(scheduler, nullptr);
-    auto* list = scheduler->componentAs<ui::ListView>("EventsListView");
+    ui::ListView* list = SchedulerList(window);
     ASSERT_NE(list, nullptr);
-    QWidget* viewport = list->treeWidget()->viewport();
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
-                      window->mapFromGlobal(viewport->mapToGlobal(list->rowRect(1).center())));
+    ClickSchedulerRow(window, *list, 1);
     EXPECT_EQ(list->selectedRow(), 1);
     TimekeepTestForm->setActiveControl(Button(TimekeepTestForm, "btnClose"));
     std::tie(forward, backward) = testing_support::walkTabCycle(cycle.size(), FocusedControl);
@@ -506,3 +515,37 @@ TEST_F(MainFormTest, TabWalksTheSchedulerTheLogAndTheButtonsBothWays) {
   EXPECT_EQ(forward, cycle) << "Tab from Close";
   EXPECT_EQ(backward, cycle) << "Shift+Tab from Close, read back to front";
 }
+
+// Esc ends the program from inside the scheduler too (its list and each of
+// its six buttons), where the focus lands after every add or edit, as it
+// does from the log and the button column.
+class EscFromTheScheduler : public ProgramTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EscFromTheScheduler, ReachesClose) {
+  const char* part = GetParam();
+  for (const char* name : {"First", "Middle", "Last"}) AddThroughDialog(name, 5);
+  bool ended = false;
+  std::string focused;
+  OnNextModal([&](QWidget* window) {
+    ui::ListView* list = SchedulerList(window);
+    ASSERT_NE(list, nullptr);
+    ClickSchedulerRow(window, *list, 1);  // every button enabled
+    ui::Control* control = SchedulerForm()->component(part);
+    ASSERT_NE(control, nullptr);
+    (control == list ? list->treeWidget() : control->widget())->setFocus(Qt::TabFocusReason);
+    focused = FocusedControl();
+    QTimer::singleShot(5000, [&] {
+      if (!ended) ui::ModalLoop::endInnermost(-7);
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  });
+  const int result = TimekeepTestForm->Run();
+  ended = true;
+  EXPECT_EQ(focused, std::string("Timekeep2X.") + part);
+  EXPECT_NE(result, -7) << "Esc did not end the program";
+  EXPECT_FALSE(TimekeepTestForm->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, EscFromTheScheduler,
+                         ::testing::Values("EventsListView", "btnAdd", "btnEdit", "btnDelete", "btnUp", "btnDown",
+                                           "btnExecute"));
