@@ -549,3 +549,44 @@ TEST_P(EscFromTheScheduler, ReachesClose) {
 INSTANTIATE_TEST_SUITE_P(Parts, EscFromTheScheduler,
                          ::testing::Values("EventsListView", "btnAdd", "btnEdit", "btnDelete", "btnUp", "btnDown",
                                            "btnExecute"));
+
+// With no events and no log lines, Tab into the event list and on into the
+// log shows a dotted rectangle round the inside of each while it has the
+// focus.
+TEST_F(MainFormTest, TheEmptyListAndLogShowTheFocus) {
+  struct Seen {
+    std::string focused;
+    bool dottedTop = false;  // text-coloured pixels every other place along the view's top
+  };
+  std::vector<Seen> seen;
+  OnNextModal([&](QWidget* window) {
+    ui::ListView* list = SchedulerList(window);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->rowCount(), 0);
+    auto look = [&] {
+      auto* view = qobject_cast<QTreeWidget*>(QApplication::focusWidget());
+      Seen s{FocusedControl(), false};
+      if (view) {
+        const QImage image = view->viewport()->grab().toImage();
+        const QRgb ink = view->palette().color(QPalette::Active, QPalette::Text).rgb();
+        int dots = 0;
+        for (int x = 0; x < image.width(); ++x) dots += image.pixel(x, 0) == ink ? 1 : 0;
+        s.dottedTop = dots * 2 >= image.width() - 2;
+      }
+      seen.push_back(s);
+    };
+    TimekeepTestForm->setActiveControl(Button(TimekeepTestForm, "btnSetCaption"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // the event list
+    look();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // Add, the only enabled button
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // the log
+    look();
+    Button(TimekeepTestForm, "btnClose")->click();
+  });
+  TimekeepTestForm->Run();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].focused, "Timekeep2X.EventsListView");
+  EXPECT_TRUE(seen[0].dottedTop);
+  EXPECT_EQ(seen[1].focused, "LogpaneX");
+  EXPECT_TRUE(seen[1].dottedTop);
+}
