@@ -33,20 +33,20 @@ QWidget* ownerWidget(HWND owner) {
   return window ? window->window() : nullptr;
 }
 
-// A message box centred on its owner's window (the screen without one) and
+// A message box centred on the window over (the screen without one) and
 // kept on the screen, placed once its size is final.
 class PlacedMessageBox final : public QMessageBox {
  public:
-  explicit PlacedMessageBox(QWidget* owner) : QMessageBox(owner), owner_(owner) {}
+  PlacedMessageBox(QWidget* owner, QWidget* over) : QMessageBox(owner), over_(over) {}
 
  protected:
   void showEvent(QShowEvent* event) override {
     QMessageBox::showEvent(event);
-    if (!event->spontaneous()) centreOn(*this, owner_);
+    if (!event->spontaneous()) centreOn(*this, over_);
   }
 
  private:
-  QPointer<QWidget> owner_;
+  QPointer<QWidget> over_;
 };
 
 // Shows a Qt dialog application-modal and runs a ModalLoop until it closes;
@@ -87,7 +87,7 @@ void reapEndedOpeners() {
 
 int SystemDesktop::messageBox(const MessageBoxRequest& request) {
   QWidget* owner = ownerWidget(request.owner);
-  PlacedMessageBox box(owner ? owner : defaultOwner());
+  PlacedMessageBox box(owner, owner ? owner : defaultOwner());
   box.setWindowTitle(toQString(request.caption));
   box.setText(toQString(request.text));
   box.setTextFormat(Qt::PlainText);
