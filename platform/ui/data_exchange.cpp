@@ -1,9 +1,6 @@
 #include "platform/ui/data_exchange.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <limits>
-
+#include "platform/text/ascii.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/edit.h"
@@ -12,22 +9,11 @@
 namespace ui {
 namespace {
 
+// A decimal 32-bit integer with optional sign and blanks around it.
 bool parseInt(const std::string& text, int& out) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return false;
-  const size_t last = text.find_last_not_of(" \t");
-  const std::string digits = text.substr(first, last - first + 1);
-  size_t at = (digits[0] == '-' || digits[0] == '+') ? 1 : 0;
-  if (at == digits.size()) return false;
-  for (size_t i = at; i < digits.size(); ++i)
-    if (digits[i] < '0' || digits[i] > '9') return false;
-  errno = 0;
-  const long long value = std::strtoll(digits.c_str(), nullptr, 10);
-  if (errno == ERANGE || value < std::numeric_limits<int>::min() ||
-      value > std::numeric_limits<int>::max())
-    return false;
-  out = static_cast<int>(value);
-  return true;
+  const auto value = platform::text::parseDecimalInteger(platform::text::trimmed(text));
+  if (value) out = *value;
+  return value.has_value();
 }
 
 }  // namespace

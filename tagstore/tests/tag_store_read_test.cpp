@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/profile/ascii_case.h"
 #include "platform/profile/profile.h"
 #include "platform/testing/test_support.h"
+#include "platform/text/ascii.h"
 #include "tagstore/tag_store.h"
 #include "tagstore/tests/recording_owner.h"
 
@@ -104,10 +104,10 @@ std::vector<std::string> Names(const std::string& file) {
   }, &file);
 }
 
-bool Folded(const std::string& a, const std::string& b) { return profile::equalsIgnoreAsciiCase(a, b); }
+bool Folded(const std::string& a, const std::string& b) { return platform::text::equalsIgnoreAsciiCase(a, b); }
 
 bool Below(const std::string& name, const std::string& path) {
-  return name.size() > path.size() && name[path.size()] == '.' && profile::startsWithIgnoreAsciiCase(name, path);
+  return name.size() > path.size() && name[path.size()] == '.' && platform::text::startsWithIgnoreAsciiCase(name, path);
 }
 
 std::string Browse(const std::string& file, const std::string& root) {
@@ -142,8 +142,8 @@ std::string Browse(const std::string& file, const std::string& root) {
 bool Exists(const std::string& file, const std::string& path) {
   const std::size_t dot = path.rfind('.');
   const std::string node = dot == std::string::npos ? "" : path.substr(0, dot);
-  const std::string name = profile::toAsciiLower(dot == std::string::npos ? path : path.substr(dot + 1));
-  const std::string listing = profile::toAsciiLower(Browse(file, node));
+  const std::string name = platform::text::toAsciiLower(dot == std::string::npos ? path : path.substr(dot + 1));
+  const std::string listing = platform::text::toAsciiLower(Browse(file, node));
   return listing.find(":" + name + ":") != std::string::npos || listing.find(";" + name + ";") != std::string::npos;
 }
 
@@ -203,7 +203,7 @@ TEST_F(TagStoreRead, IndexedAnswersMatchTheLiteralRules) {
     for (const std::string& name : literal::Names(owner.file)) {
       for (std::size_t n = 0; n <= name.size(); ++n) {
         paths.push_back(name.substr(0, n));
-        paths.push_back(profile::toAsciiLower(name.substr(0, n)));
+        paths.push_back(platform::text::toAsciiLower(name.substr(0, n)));
         paths.push_back(name.substr(0, n) + ".k");
         paths.push_back(name.substr(0, n) + ".B");
       }
