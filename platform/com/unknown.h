@@ -1,5 +1,5 @@
-// IUnknown, the root of every interface, in the original slot order
-// (QueryInterface, AddRef, Release), and ComPtr, the owning smart pointer.
+// IUnknown, the root of every interface, in the slot order callers compiled
+// against this interface expect (QueryInterface, AddRef, Release), and ComPtr, the owning smart pointer.
 //
 // Each interface class names its identifier with a static interfaceId() and
 // its base with BaseInterface, so objects can answer QueryInterface from their
