@@ -88,13 +88,6 @@ class ComPtr {
     if (p_) p_->QueryInterface(U::interfaceId(), result.putVoid());
     return result;
   }
-  // Copies the reference out to a raw out parameter, adding a reference.
-  HRESULT copyTo(T** out) const {
-    if (!out) return E_POINTER;
-    *out = p_;
-    if (p_) p_->AddRef();
-    return S_OK;
-  }
 
   friend bool operator==(const ComPtr& a, const ComPtr& b) { return a.p_ == b.p_; }
 

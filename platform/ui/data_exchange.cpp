@@ -20,9 +20,8 @@ bool parseInt(const std::string& text, int& out) {
 
 Control* DataExchange::find(int id) { return dialog_.item(id); }
 
-void DataExchange::fail(int id, Control* control, const char* message) {
+void DataExchange::fail(Control* control, const char* message) {
   failed_ = true;
-  failedId_ = id;
   if (!control) return;
   MessageBox(dialog_.hwnd(), message, fromQString(dialog_.windowTitle()),
              MB_OK | MB_ICONEXCLAMATION);
@@ -32,7 +31,7 @@ void DataExchange::fail(int id, Control* control, const char* message) {
 void DataExchange::text(int id, std::string& value) {
   if (failed_) return;
   Control* control = find(id);
-  if (!control) return fail(id, nullptr, "");
+  if (!control) return fail(nullptr, "");
   if (saving_)
     value = control->windowText();
   else
@@ -42,21 +41,21 @@ void DataExchange::text(int id, std::string& value) {
 void DataExchange::number(int id, int& value) {
   if (failed_) return;
   Control* control = find(id);
-  if (!control) return fail(id, nullptr, "");
+  if (!control) return fail(nullptr, "");
   if (!saving_) {
     control->setWindowText(std::to_string(value));
     return;
   }
   int read = 0;
   if (!parseInt(control->windowText(), read))
-    return fail(id, control, "Enter a whole number from -2147483648 to 2147483647.");
+    return fail(control, "Enter a whole number from -2147483648 to 2147483647.");
   value = read;
 }
 
 void DataExchange::check(int id, bool& value) {
   if (failed_) return;
   auto* box = dynamic_cast<CheckBox*>(find(id));
-  if (!box) return fail(id, nullptr, "");
+  if (!box) return fail(nullptr, "");
   if (saving_)
     value = box->isChecked();
   else

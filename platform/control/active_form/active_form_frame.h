@@ -74,7 +74,6 @@ class ActiveFormFrame {
 
   // The form; null before build() and after destroyForm().
   [[nodiscard]] ActiveForm* form() const { return form_; }
-  [[nodiscard]] bool isInPlaceActive() const { return inPlace_; }
   [[nodiscard]] bool isModified() const { return modified_; }
   void setModified(bool modified = true) { modified_ = modified; }
 

@@ -38,8 +38,6 @@ class PropertyNotifyPoint final : public com::ConnectionPointBase<IPropertyNotif
 
   // Tells every sink that property `id` changed.
   void changed(DISPID id);
-  // Asks every sink; false when one refuses (S_FALSE) the change.
-  [[nodiscard]] bool requestEdit(DISPID id);
 };
 
 }  // namespace control
