@@ -24,6 +24,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -141,7 +142,7 @@ class ActiveForm : public ui::Form {
  private:
   // Reports a typed character; false when the key is to be swallowed, and
   // `replacement` set when the handler changed it.
-  bool reportKey(const QKeyEvent& event, QKeyEvent*& replacement);
+  bool reportKey(const QKeyEvent& event, std::unique_ptr<QKeyEvent>& replacement);
   void focusMoved(QWidget* from, QWidget* to);
 
   std::map<std::string, Handler> named_;
