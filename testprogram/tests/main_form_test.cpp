@@ -20,8 +20,11 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "interfaces/logpane/logpane_dispids.h"
 #include "interfaces/timekeep2/timekeep2_dispids.h"
-#include "logpane/logpane_dispids.h"
+#include "platform/testing/tab_walk.h"
+#include "platform/testing/test_support.h"
+#include "platform/testing/two_tone_palette.h"
 #include "platform/ui/application.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/edit.h"
