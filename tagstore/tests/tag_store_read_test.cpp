@@ -89,9 +89,14 @@ TEST_F(TagStoreRead, ExistsAndNodeExists) {
 // section names, as a check on the answers the store takes from its index.
 namespace literal {
 
-std::vector<std::string> List(std::uint32_t (*read)(char*, std::uint32_t, const void*), const void* context) {
-  std::vector<char> buffer(1 << 20);
+// A list read from `file` into a buffer of its size: the names or lines with
+// their ends never take more than the file's bytes, its last line's missing
+// end and the list's end.
+std::vector<std::string> List(const std::string& file, std::uint32_t (*read)(char*, std::uint32_t, const void*),
+                              const void* context) {
+  std::vector<char> buffer(std::filesystem::file_size(file) + 3);
   const std::uint32_t n = read(buffer.data(), static_cast<std::uint32_t>(buffer.size()), context);
+  EXPECT_LT(n, buffer.size() - 2) << "the list was cut";
   std::vector<std::string> items;
   for (std::uint32_t p = 0; p < n && buffer[p] != '\0'; p += static_cast<std::uint32_t>(items.back().size()) + 1)
     items.emplace_back(buffer.data() + p);
@@ -99,7 +104,7 @@ std::vector<std::string> List(std::uint32_t (*read)(char*, std::uint32_t, const 
 }
 
 std::vector<std::string> Names(const std::string& file) {
-  return List([](char* b, std::uint32_t n, const void* f) {
+  return List(file, [](char* b, std::uint32_t n, const void* f) {
     return GetPrivateProfileSectionNamesA(b, n, static_cast<const std::string*>(f)->c_str());
   }, &file);
 }
@@ -116,7 +121,7 @@ std::string Browse(const std::string& file, const std::string& root) {
   for (const std::string& name : names) {
     if (!Folded(name, root)) continue;
     const std::pair<const std::string*, const std::string*> args {&file, &root};
-    const auto lines = List([](char* b, std::uint32_t n, const void* a) {
+    const auto lines = List(file, [](char* b, std::uint32_t n, const void* a) {
       const auto* fr = static_cast<const std::pair<const std::string*, const std::string*>*>(a);
       return GetPrivateProfileSectionA(fr->second->c_str(), b, n, fr->first->c_str());
     }, &args);
