@@ -30,6 +30,7 @@
 
 #include "platform/com/ole_font.h"
 #include "platform/com/types.h"
+#include "platform/control/active_form/ole_color.h"
 #include "platform/ui/form.h"
 
 class QKeyEvent;
@@ -152,7 +153,7 @@ class ActiveForm : public ui::Form {
   bool autoScroll_ = false;
   bool autoSize_ = false;
   LONG axBorderStyle_ = afbSingle;
-  OLE_COLOR color_ = 0x8000000F;  // the button face
+  OLE_COLOR color_ = systemColor(COLOR_BTNFACE);
   com::FontAttributes font_;
   bool keyPreview_ = false;
   LONG pixelsPerInch_ = 96;
