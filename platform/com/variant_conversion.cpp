@@ -237,8 +237,9 @@ HRESULT parseNumber(std::string_view text, double& value) {
     return S_OK;
   }
   for (char c : s) {
-    if (!(platform::text::isDecimalDigit(c) || c == '.' || platform::text::asciiLower(c) == 'e' || c == '+' || c == '-'))
-      return DISP_E_TYPEMISMATCH;
+    const bool numeric = platform::text::isDecimalDigit(c) || c == '.' || platform::text::asciiLower(c) == 'e' ||
+                         c == '+' || c == '-';
+    if (!numeric) return DISP_E_TYPEMISMATCH;
   }
   bool negative = false;
   if (s[0] == '+' || s[0] == '-') {

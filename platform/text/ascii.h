@@ -14,7 +14,9 @@ namespace platform::text {
 template <class Char>
 [[nodiscard]] constexpr bool isAsciiUpper(Char c) { return c >= Char('A') && c <= Char('Z'); }
 template <class Char>
-[[nodiscard]] constexpr Char asciiLower(Char c) { return isAsciiUpper(c) ? static_cast<Char>(c - Char('A') + Char('a')) : c; }
+[[nodiscard]] constexpr Char asciiLower(Char c) {
+  return isAsciiUpper(c) ? static_cast<Char>(c - Char('A') + Char('a')) : c;
+}
 template <class Char>
 [[nodiscard]] constexpr Char asciiUpper(Char c) {
   return (c >= Char('a') && c <= Char('z')) ? static_cast<Char>(c - Char('a') + Char('A')) : c;
