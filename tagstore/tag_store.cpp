@@ -22,13 +22,18 @@ constexpr std::uint32_t kNumberSize = 32;
 // such a name could only ever reach another section or key.
 bool BlankAtAnEnd(std::string_view s) { return platform::text::trimmed(s).size() != s.size(); }
 
+// A name the file can hold as a section or key name that reads back as
+// itself: not empty (a list of names cannot carry the empty one, so it could
+// never be listed) and without a blank at either end.
+bool Storable(std::string_view name) { return !name.empty() && !BlankAtAnEnd(name); }
+
 struct SplitPath {
   bool hasDot = false;
   std::string node;
   std::string tag;
 
   // The node path names a section and the tag a key as the file can hold them.
-  [[nodiscard]] bool storable() const { return !BlankAtAnEnd(node) && !BlankAtAnEnd(tag); }
+  [[nodiscard]] bool storable() const { return Storable(node) && Storable(tag); }
 };
 
 // At the last ".": node path before it, tag name after it.
@@ -45,8 +50,9 @@ bool HoldsListSeparator(const std::string& s) { return s.find_first_of(":;") != 
 
 // The node's listing and existence come from the parsed copy's index of
 // section names sorted by folded name, so they cost what they find, not the
-// number of sections. Empty names take no part (a list of names could not
-// carry them).
+// number of sections. Empty names take no part: a section or a key without a
+// name (in a file written elsewhere) is neither listed nor found, and no
+// write makes one.
 
 // The first section named path exactly (A to Z folded), among the sections
 // whose names begin with it (equal names sort first, in file order).
@@ -107,9 +113,12 @@ std::string Listing(const profile::IniDocument& doc, const std::string& root) {
   const std::size_t len = root.size();
   const auto withPrefix = doc.sectionsWithPrefix(root);
   if (const auto own = OwnSection(doc, root, withPrefix)) {
-    const std::vector<std::size_t> entries = doc.sectionEntries(*own);
-    if (!entries.empty()) result.push_back(':');
-    for (const std::size_t line : entries) result.append(TagItem(doc, line)).push_back(':');
+    for (const std::size_t line : doc.sectionEntries(*own)) {
+      const std::string_view item = TagItem(doc, line);
+      if (item.empty()) continue;  // a line such as "=v" names no tag
+      if (result.empty()) result.push_back(':');
+      result.append(item).push_back(':');
+    }
   }
   struct Child {
     std::uint32_t section;
@@ -219,9 +228,10 @@ bool CTagStore::Exists(const std::string& pTagPath) const {
   const std::string_view path(pTagPath);
   const std::string_view node = dot == std::string::npos ? std::string_view() : path.substr(0, dot);
   const std::string_view tag = dot == std::string::npos ? path : path.substr(dot + 1);
-  // The empty name, or one holding a separator, can match across items of
-  // the listing: only the listing itself answers for those.
-  if (tag.empty() || tag.find_first_of(":;") != std::string_view::npos)
+  if (tag.empty()) return false;  // no tag and no node is without a name
+  // A name holding a separator can match across items of the listing: only
+  // the listing itself answers for it.
+  if (tag.find_first_of(":;") != std::string_view::npos)
     return ListingHolds(Listing(*doc, std::string(node)), std::string(tag));
   // Otherwise the name is one whole item: a tag of the node or a child node.
   bool separators = doc->sectionNamesHold(':') || doc->sectionNamesHold(';');
@@ -349,7 +359,7 @@ bool CTagStore::DeleteTag(const std::string& pTagPath) {
 
 bool CTagStore::AddNode(const std::string& pNodePath) {
   profile::ConsistentReads snapshot;
-  if (HoldsNul(pNodePath) || HoldsListSeparator(pNodePath) || BlankAtAnEnd(pNodePath)) return false;
+  if (HoldsNul(pNodePath) || HoldsListSeparator(pNodePath) || !Storable(pNodePath)) return false;
   std::string path = pNodePath;
   if (NodeExists(path)) return false;
   if (!EnsureIniFile()) return false;

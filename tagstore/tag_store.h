@@ -15,13 +15,18 @@
 // or key (the INI functions would trim it to another name): the reading
 // methods give their "missing" result and the writing methods refuse it,
 // while Browse, Exists, NodeExists and DeleteNode keep their literal rules,
-// under which such a path exists only through sections below it; the
-// existence tests of DeleteTag and of the Set methods' added/changed choice
-// ask for the key in the node's section; AddNode writes its section in one
-// write; DeleteNode removes all the node's sections in one rewrite (all of
-// them or, on failure, none); file creation by EnsureIniFile and TestIniFile
-// is exclusive. Browse, Exists and NodeExists cost what they list, not the
-// number of sections below the node.
+// under which such a path exists only through sections below it. An empty
+// node path or tag name ("A.", ".k", AddNode of "") names no section or key
+// in the same way, and a line without a key ("=v", written elsewhere) is no
+// tag: Browse leaves it out and Exists does not find it; the empty node path
+// keeps its literal meaning for Browse, Exists, NodeExists and DeleteNode
+// (its children are the top-level nodes). Values read back as they were
+// written (profile.h). The existence tests of DeleteTag and of the Set
+// methods' added/changed choice ask for the key in the node's section;
+// AddNode writes its section in one write; DeleteNode removes all the node's
+// sections in one rewrite (all of them or, on failure, none); file creation
+// by EnsureIniFile and TestIniFile is exclusive. Browse, Exists and
+// NodeExists cost what they list, not the number of sections below the node.
 //
 // Single-threaded, like its owner.
 #pragma once

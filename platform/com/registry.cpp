@@ -1,15 +1,21 @@
 // The registry file: reading, and locked atomic replacement.
 #include "platform/com/registry.h"
 
-#include <cerrno>
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "platform/profile/file_replacer.h"
+#include "platform/profile/locked_file.h"
 
 namespace com {
 namespace {
@@ -18,160 +24,96 @@ RegistryResult ioError(const std::string& what, const std::string& file, int err
   return {RegistryStatus::IoError, what + " " + file + ": " + std::strerror(error)};
 }
 
-std::string folderOf(const std::string& file) {
-  const std::size_t slash = file.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return file.substr(0, slash);
-}
-
 // Creates a folder and its missing parents (private to the user).
 bool makeFolders(const std::string& folder) {
   if (folder.empty() || folder == "/" || folder == ".") return true;
   struct stat st {};
   if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-  if (!makeFolders(folderOf(folder))) return false;
+  if (!makeFolders(profile::folderOf(folder))) return false;
   return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
 // The largest registry file that is read; a real one is a few kilobytes.
 constexpr std::size_t kLargestFile = std::size_t{64} << 20;
+// How long a write waits for another process's lock before it says so.
+constexpr std::int64_t kWaitNoticeNs = 1'000'000'000;
 
-// Reads the registry file. It is opened without blocking and read only when
-// it is a regular file of at most kLargestFile bytes, so a FIFO or a device
-// named as the registry cannot hang the caller or fill its memory.
-RegistryResult readText(const std::string& file, std::string& text, bool& exists, mode_t& mode) {
+RegistryResult notRegular(const std::string& file) {
+  return {RegistryStatus::IoError, "registry file " + file + " is not a regular file"};
+}
+
+// Reads the opened registry file when it is a regular file of at most
+// kLargestFile bytes, so that a FIFO or a device named as the registry cannot
+// hang the caller or fill its memory.
+RegistryResult readOpened(profile::FileSystem& fs, int fd, const std::string& file, std::string& text) {
   text.clear();
-  exists = false;
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return {};
-    return ioError("cannot open", file, errno);
-  }
-  exists = true;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    const int error = errno;
-    ::close(fd);
-    return ioError("cannot read", file, error);
-  }
-  const RegistryResult refused{RegistryStatus::IoError,
-                               "registry file " + file +
-                                   (S_ISREG(st.st_mode) ? " is larger than 64 MiB"
-                                                        : " is not a regular file")};
-  if (!S_ISREG(st.st_mode) || static_cast<std::uintmax_t>(st.st_size) > kLargestFile) {
-    ::close(fd);
-    return refused;
-  }
-  mode = st.st_mode & 07777;
+  profile::FileStatus st;
+  if (const int rc = fs.fstat(fd, st); rc != 0) return ioError("cannot read", file, -rc);
+  const RegistryResult tooLarge{RegistryStatus::IoError, "registry file " + file + " is larger than 64 MiB"};
+  if (st.type != profile::FileType::Regular) return notRegular(file);
+  if (static_cast<std::uintmax_t>(st.size) > kLargestFile) return tooLarge;
   char buffer[8192];
   while (true) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      return ioError("cannot read", file, error);
-    }
+    const long n = fs.readAt(fd, buffer, sizeof buffer, static_cast<std::int64_t>(text.size()));
+    if (n == -EINTR) continue;
+    if (n < 0) return ioError("cannot read", file, static_cast<int>(-n));
     if (n == 0) break;
     text.append(buffer, static_cast<std::size_t>(n));
     if (text.size() > kLargestFile) {  // it grew while being read
-      ::close(fd);
       text.clear();
-      return refused;
+      return tooLarge;
     }
   }
-  ::close(fd);
   return {};
 }
 
-RegistryResult readTree(const std::string& file, RegistryKey& root, std::string* text = nullptr,
-                        bool* existed = nullptr, mode_t* mode = nullptr) {
-  std::string content;
-  bool exists = false;
-  mode_t fileMode = 0600;
-  RegistryResult r = readText(file, content, exists, fileMode);
-  if (!r.ok()) return r;
-  r = parseRegistry(content, root);
+RegistryResult parseTree(const std::string& file, const std::string& text, RegistryKey& root) {
+  RegistryResult r = parseRegistry(text, root);
   if (r.status == RegistryStatus::Corrupt) r.message = "registry file " + file + " " + r.message;
-  if (text) *text = std::move(content);
-  if (existed) *existed = exists;
-  if (mode) *mode = fileMode;
   return r;
 }
 
-bool writeAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Replaces `file` with `text`: temporary file, fsync, rename, fsync of the folder.
-RegistryResult replaceFile(const std::string& file, const std::string& text, mode_t mode) {
-  const std::string folder = folderOf(file);
-  std::string temporary = file + ".tmp-XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return ioError("cannot create a temporary file beside", file, errno);
-  bool ok = writeAll(fd, text) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-  int error = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && ::rename(temporary.c_str(), file.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    return ioError("cannot write", file, error);
-  }
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+// Before anything is made for a write: the registry is a regular file, or
+// missing in a folder (made, with its missing parents, when missing); a link
+// that leads nowhere is not written through.
+RegistryResult checkWritablePath(profile::FileSystem& fs, const std::string& file) {
+  profile::FileStatus st;
+  const int rc = fs.stat(file, st);
+  if (rc == 0) return st.type == profile::FileType::Regular ? RegistryResult{} : notRegular(file);
+  if (rc != -ENOENT) return ioError("cannot open", file, -rc);
+  if (fs.lstat(file, st) == 0)
+    return {RegistryStatus::IoError, "registry file " + file + " is a link that leads nowhere"};
+  const std::string folder = profile::folderOf(file);
+  if (!makeFolders(folder)) return ioError("cannot create the folder of", file, errno);
+  if (fs.stat(folder, st) != 0 || st.type != profile::FileType::Directory)
+    return {RegistryStatus::IoError, "the folder of the registry file " + file + " is not a folder"};
   return {};
 }
 
-// Holds the advisory lock beside the file for one read-modify-write.
-class FileLock {
- public:
-  explicit FileLock(const std::string& file) {
-    const std::string path = file + ".lock";
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0) {
-      error_ = errno;
-      return;
-    }
-    while (::flock(fd_, LOCK_EX) != 0) {
-      if (errno != EINTR) {
-        error_ = errno;
-        ::close(fd_);
-        fd_ = -1;
-        return;
-      }
-    }
+// Locks `path` for a write by deadlineNs (on fs.steadyNs()), saying once on
+// standard error when the wait for another process goes on for more than a
+// moment. Empty `lock` on failure.
+RegistryResult lockForWrite(profile::FileSystem& fs, const std::string& path, bool createMissing,
+                            std::int64_t deadlineNs, bool& saidWaiting, std::optional<profile::LockedFile>& lock) {
+  const std::int64_t startNs = fs.steadyNs();
+  const std::int64_t beforeNotice = saidWaiting ? deadlineNs - startNs : std::min(kWaitNoticeNs, deadlineNs - startNs);
+  lock.emplace(fs, path, createMissing, std::max<std::int64_t>(beforeNotice, 0));
+  if (lock->state() == profile::LockedFile::State::Failed && lock->lockHeldElsewhere() && !saidWaiting &&
+      fs.steadyNs() < deadlineNs) {
+    std::fprintf(stderr, "registry: waiting for another process to release the lock of %s\n", path.c_str());
+    saidWaiting = true;
+    lock.reset();
+    lock.emplace(fs, path, createMissing, deadlineNs - fs.steadyNs());
   }
-  ~FileLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-  }
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
-  [[nodiscard]] bool held() const { return fd_ >= 0; }
-  [[nodiscard]] int error() const { return error_; }
-
- private:
-  int fd_ = -1;
-  int error_ = 0;
-};
+  if (lock->state() != profile::LockedFile::State::Failed) return {};
+  const bool held = lock->lockHeldElsewhere();
+  lock.reset();
+  if (held)
+    return {RegistryStatus::IoError, "another process held the lock of " + path + " for " +
+                                         std::to_string(profile::kWriteLockWaitNs / 1'000'000'000) +
+                                         " s; nothing was written"};
+  return {RegistryStatus::IoError, "cannot lock " + path};
+}
 
 std::string homeFolder() {
   if (const char* home = std::getenv("HOME"); home && *home) return home;
@@ -192,7 +134,7 @@ HRESULT RegistryResult::toHresult(bool writing) const {
   return E_FAIL;
 }
 
-Registry::Registry(std::string file) : file_(std::move(file)) {}
+Registry::Registry(std::string file, profile::FileSystem& fs) : file_(std::move(file)), fs_(&fs) {}
 
 Registry Registry::currentUser() { return Registry(defaultPath()); }
 
@@ -207,22 +149,51 @@ std::string Registry::defaultPath() {
   return config + "/timekeep/registry";
 }
 
-RegistryResult Registry::read(RegistryKey& root) const { return readTree(file_, root); }
+RegistryResult Registry::read(RegistryKey& root) const {
+  const int opened = fs_->open(file_, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
+  if (opened == -ENOENT) return parseTree(file_, {}, root);
+  if (opened < 0) return ioError("cannot open", file_, -opened);
+  const profile::UniqueFd fd(*fs_, opened);
+  std::string text;
+  RegistryResult r = readOpened(*fs_, fd.get(), file_, text);
+  return r.ok() ? parseTree(file_, text, root) : r;
+}
 
 RegistryResult Registry::update(const std::function<bool(RegistryKey& root)>& edit) {
-  if (!makeFolders(folderOf(file_))) return ioError("cannot create the folder of", file_, errno);
-  FileLock lock(file_);
-  if (!lock.held()) return ioError("cannot lock", file_, lock.error());
-  RegistryKey root;
+  profile::FileSystem& fs = *fs_;
+  if (RegistryResult r = checkWritablePath(fs, file_); !r.ok()) return r;
+  // An earlier build locked "<file>.lock" instead: while that file is there,
+  // it is locked first, so that writers of both builds exclude each other.
+  const std::string oldLock = file_ + ".lock";
+  // Both locks within one wait.
+  const std::int64_t deadlineNs = fs.steadyNs() + profile::kWriteLockWaitNs;
+  bool saidWaiting = false;
+  std::optional<profile::LockedFile> earlierBuildsLock;
+  if (profile::FileStatus st; fs.stat(oldLock, st) == 0 && st.type == profile::FileType::Regular)
+    if (RegistryResult r = lockForWrite(fs, oldLock, false, deadlineNs, saidWaiting, earlierBuildsLock); !r.ok())
+      return r;
+  std::optional<profile::LockedFile> file;
+  if (RegistryResult r = lockForWrite(fs, file_, true, deadlineNs, saidWaiting, file); !r.ok()) return r;
+  if (file->state() != profile::LockedFile::State::Locked) return {RegistryStatus::IoError, "cannot lock " + file_};
+
   std::string before;
-  bool existed = false;
-  mode_t mode = 0600;
-  RegistryResult r = readTree(file_, root, &before, &existed, &mode);
+  RegistryResult r = readOpened(fs, file->fd(), file_, before);
+  RegistryKey root;
+  if (r.ok()) r = parseTree(file_, before, root);
   if (!r.ok()) return r;  // a corrupt file is never overwritten
   if (!edit(root)) return {};
   const std::string after = formatRegistry(root);
-  if (existed && after == before) return {};
-  return replaceFile(file_, after, mode);
+  if (!file->created() && after == before) return {};
+  profile::FileStatus old = file->status();
+  if (file->created()) old.mode = 0600;  // a new registry is private to its user
+  const std::string_view pieces[] = {after};
+  profile::ReplaceOutcome out = profile::replaceFileContent(fs, file->realPath(), file->fd(), old, before, pieces);
+  if (!out.written) return {RegistryStatus::IoError, "cannot write the registry file " + file_};
+  // Closing the old file first lets the folder flush carry its removal too.
+  out.fd.reset();
+  file->commit().reset();
+  if (!out.inPlace) profile::flushFolder(fs, file->realPath());
+  return {};
 }
 
 bool Registry::keyExists(std::string_view path) const {

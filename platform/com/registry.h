@@ -24,14 +24,25 @@
 // at most 64 MiB; anything else (a FIFO, a device, a folder) is an IoError.
 //
 // What is guaranteed: every call reads the file as it is now (so another
-// process's writes are seen at the next call); every write is one
-// read-modify-write under an advisory lock (flock on "<file>.lock" beside it)
-// that replaces the file atomically (a temporary file in the same folder,
-// flushed to disk, renamed over the old one), so a crash leaves the old file
-// or the new one and two processes writing at once lose nothing. A file that
-// does not parse is reported (RegistryStatus::Corrupt with the line) and never
-// overwritten: writes are refused until it is mended. Not guaranteed: writers
-// that ignore the lock, and file systems without flock or atomic rename.
+// process's writes are seen at the next call). Every write is one
+// read-modify-write under the registry file's own advisory lock, taken and
+// checked as the INI files' is (platform/profile/locked_file.h), and replaces
+// the file as they are replaced (platform/profile/file_replacer.h: a temporary
+// file in the same folder, flushed to disk, renamed over the old one; one
+// padded rewrite in place when the folder is not writable), so a crash leaves
+// the old file or the new one and two processes writing at once lose nothing.
+// Before anything is locked or made, the path must be a regular file, or
+// missing in a folder (a missing folder is made, private to the user); a link
+// that leads nowhere is not written through. A write waits at most 4 s for
+// another process's lock, says on standard error after 1 s that it is waiting,
+// and then fails (IoError, "another process held the lock ..."), the file
+// untouched. Writers of an earlier build locked "<file>.lock" instead: while
+// that file is there, a write locks it first, the same way. A registry file
+// made by a write is private to the user (mode 0600); an existing one keeps its
+// owner and mode. A file that does not parse is reported
+// (RegistryStatus::Corrupt with the line) and never overwritten: writes are
+// refused until it is mended. Not guaranteed: writers that ignore the lock, and
+// file systems without flock or atomic rename.
 // Single-threaded per process (no internal locking between threads).
 #pragma once
 #include <functional>
@@ -43,6 +54,7 @@
 #include <vector>
 
 #include "platform/com/hresult.h"
+#include "platform/profile/file_system.h"
 
 namespace com {
 
@@ -110,8 +122,9 @@ class RegistryKey {
 
 class Registry {
  public:
-  // The registry in `file`.
-  explicit Registry(std::string file);
+  // The registry in `file`, reached through `fs` (a test's file system to
+  // inject faults).
+  explicit Registry(std::string file, profile::FileSystem& fs = profile::posixFileSystem());
   // The current user's registry (the path is read from the environment now).
   [[nodiscard]] static Registry currentUser();
   [[nodiscard]] static std::string defaultPath();
@@ -143,6 +156,7 @@ class Registry {
 
  private:
   std::string file_;
+  profile::FileSystem* fs_;
 };
 
 // The text form of a tree, and back (line numbers in messages count from 1).

@@ -96,6 +96,14 @@ int overwrite(FileSystem& fs, int fd, std::string bytes, std::int64_t length) {
   return writeAll(fs, fd, whole, 0);
 }
 
+// A write by a process without the right to keep them clears the file's
+// setuid and setgid bits; its owner may set them again (setgid only while it
+// is in the file's group), anyone else cannot, and then they stay cleared.
+void restoreMode(FileSystem& fs, int fd, std::uint32_t mode, FileStatus& now) {
+  if (now.mode == mode || fs.chmod(fd, mode) != 0) return;
+  (void)fs.fstat(fd, now);
+}
+
 ReplaceOutcome rewriteInPlace(FileSystem& fs, int fd, const FileStatus& old, std::string_view oldBytes,
                               Pieces newContent) {
   ReplaceOutcome out;
@@ -110,14 +118,20 @@ ReplaceOutcome rewriteInPlace(FileSystem& fs, int fd, const FileStatus& old, std
   std::string next;
   next.reserve(static_cast<std::size_t>(std::max(newSize, oldSize)));
   for (std::string_view p : newContent) next.append(p);
-  if (overwrite(fs, fd, std::move(next), oldSize) == 0 && fs.truncate(fd, newSize) == 0 && fs.fsync(fd) == 0 &&
+  if (overwrite(fs, fd, std::move(next), oldSize) == 0 && fs.truncate(fd, newSize) == 0 &&
       fs.fstat(fd, out.status) == 0) {
-    out.written = true;
-    return out;
+    restoreMode(fs, fd, old.mode, out.status);
+    if (fs.fsync(fd) == 0) {
+      out.written = true;
+      return out;
+    }
   }
   // Put the old bytes back the same way, over whatever length the file has now.
-  if (overwrite(fs, fd, std::string(oldBytes), std::max(newSize, oldSize)) == 0 && fs.truncate(fd, old.size) == 0)
+  if (overwrite(fs, fd, std::string(oldBytes), std::max(newSize, oldSize)) == 0 && fs.truncate(fd, old.size) == 0) {
+    FileStatus now;
+    if (fs.fstat(fd, now) == 0) restoreMode(fs, fd, old.mode, now);
     (void)fs.fsync(fd);
+  }
   return out;
 }
 

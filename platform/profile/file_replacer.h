@@ -19,8 +19,10 @@
 // read-write descriptor: space is reserved first, then the whole new content
 // goes in one write, padded with line ends to the old length when it is
 // shorter (trailing blank lines read as nothing), then the file is cut to the
-// new length and flushed. Between any two of these calls the file reads as
-// the old content or the new one. When a step fails, the old bytes are put
+// new length, its mode put back and flushed. Between any two of these calls
+// the file reads as the old content or the new one. The kernel clears setuid
+// and setgid when a writer that is not root writes the file; the owner sets
+// them again (setgid only while in the file's group), anyone else cannot. When a step fails, the old bytes are put
 // back the same way. What can still tear it: a power loss (the disk may keep
 // some of the written blocks and not others), a kill that lands inside the
 // kernel's write of a large file (which it may cut short), a write cut short

@@ -33,6 +33,7 @@ LockedFile::LockedFile(FileSystem& fs, const std::string& path, bool createMissi
   while (attempt(path, createMissing)) {
     if (fs.steadyNs() > deadlineNs_) {
       state_ = State::Failed;
+      heldElsewhere_ = true;
       return;
     }
   }
@@ -92,9 +93,11 @@ bool LockedFile::attempt(const std::string& path, bool createMissing) {
   }
   fd_ = UniqueFd(fs_, fd);
   state_ = State::Failed;  // until every check below has passed
-  if (fs_.fstat(fd, status_) != 0 || status_.type != FileType::Regular ||
-      lockBefore(fs_, fd, LockMode::Exclusive, deadlineNs_) != 0)
+  if (fs_.fstat(fd, status_) != 0 || status_.type != FileType::Regular) return false;
+  if (const int rc = lockBefore(fs_, fd, LockMode::Exclusive, deadlineNs_); rc != 0) {
+    heldElsewhere_ = rc == -EWOULDBLOCK;
     return false;
+  }
 
   // Under the lock: the opened file's own path, and is it still the file at
   // both names?

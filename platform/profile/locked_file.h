@@ -15,8 +15,8 @@
 // Waiting: a lock that another holds is tried again, without blocking and
 // with short pauses, until a deadline; no wait is without bound. A write
 // waits at most kWriteLockWaitNs (4 s) in all, replaced files included, and
-// then fails; a read waits at most kReadLockWaitNs (1 s), then answers
-// without the lock (profile_cache.h).
+// then fails; a read waits at most kReadLockWaitNs (1 s), then answers from
+// the copy it last read under the lock (profile_cache.h).
 //
 // The destructor unlocks and closes. A file that this object created and that
 // was not committed is removed again, while it is still the same empty file.
@@ -54,6 +54,9 @@ class LockedFile {
   [[nodiscard]] const std::string& realPath() const { return realPath_; }
   // The file did not exist and was made by this object.
   [[nodiscard]] bool created() const { return created_; }
+  // Failed because another still held the lock (or kept replacing the file)
+  // when the wait ran out.
+  [[nodiscard]] bool lockHeldElsewhere() const { return heldElsewhere_; }
 
   // The change is made: keeps the file even when it was created here,
   // releases the lock and hands over the descriptor. Only in the Locked
@@ -70,6 +73,7 @@ class LockedFile {
   State state_ = State::Failed;
   UniqueFd fd_;
   bool created_ = false;
+  bool heldElsewhere_ = false;
   std::string createdAt_;
   FileStatus status_;
   std::string realPath_;

@@ -64,12 +64,22 @@ std::string absoluteFileName(std::string_view file) {
   return folder.append(file);
 }
 
+std::string storedValue(std::string_view text) {
+  if (trimmed(text).size() == text.size() && unquoted(text).size() == text.size()) return std::string(text);
+  // The read takes the blanks outside the quotes and then the quotes themselves.
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted.append(1, '"').append(text).append(1, '"');
+  return quoted;
+}
+
 WriteResult writeValue(std::string_view file, std::string_view section, std::string_view key, std::string_view text) {
   section = trimmed(section);
   key = trimmed(key);
   if (!isValidSectionName(section) || !isValidKeyName(key) || !isValidValue(text)) return WriteResult::Refused;
+  const std::string stored = storedValue(text);
   return modify(
-      file, [&](const IniDocument& doc) { return std::optional(doc.planSetValue(section, key, text)); }, true);
+      file, [&](const IniDocument& doc) { return std::optional(doc.planSetValue(section, key, stored)); }, true);
 }
 
 WriteResult removeValue(std::string_view file, std::string_view section, std::string_view key) {

@@ -17,13 +17,16 @@
 // file gets LF endings. It is
 // refused (FALSE, file untouched) when the section name holds CR, LF, NUL or
 // "]", the key holds CR, LF, NUL or "=" or begins with "[" or ";", or the text
-// holds CR, LF or NUL. Names are trimmed of blanks as on reading.
+// holds CR, LF or NUL. Names are trimmed of blanks as on reading. A value
+// that the read would change (a blank at either end, or one pair of matching
+// enclosing quotes) is written in double quotes, so that it reads back as
+// written; every other value is written as given.
 //
 // What a successful write guarantees: the change is in the file, flushed to
 // disk, before the call returns; other processes see either the old or the new
 // file, never a mix (atomic rename); a concurrent writer that also uses these
 // functions loses no update (advisory lock); the file keeps its permissions and
-// owner; a symbolic link stays a link to the rewritten file. Links are followed
+// owner (setuid and setgid as file_replacer.h says); a symbolic link stays a link to the rewritten file. Links are followed
 // by the kernel when the file is opened, so its protections apply; a link to
 // nothing is not written through (writes that would create the file fail,
 // removals find nothing). A write also removes the temporary files that a
@@ -85,6 +88,9 @@ namespace profile {
 // The file name made absolute against the current folder; empty when it
 // cannot be (an empty name, no current folder).
 [[nodiscard]] std::string absoluteFileName(std::string_view file);
+
+// The text as a value line holds it so that a read gives it back exactly.
+[[nodiscard]] std::string storedValue(std::string_view text);
 
 [[nodiscard]] WriteResult writeValue(std::string_view file, std::string_view section, std::string_view key,
                                      std::string_view text);

@@ -163,7 +163,7 @@ ProfileCache::Entry* ProfileCache::load(const std::string& path) {
   const int fd = file.get();
   // A shared lock keeps an in-place rewrite by another process from being read half done.
   const int lockResult = lockBefore(*fs_, fd, LockMode::Shared, fs_->steadyNs() + kReadLockWaitNs);
-  if (lockResult == -EWOULDBLOCK) return loadWhileLockedElsewhere(path, std::move(file));
+  if (lockResult == -EWOULDBLOCK) return lastCopy(path);
   const bool locked = lockResult == 0;
   FileStatus st;
   std::optional<FileBytes> bytes;
@@ -176,17 +176,9 @@ ProfileCache::Entry* ProfileCache::load(const std::string& path) {
   return &store(path, std::move(bytes), st, std::move(file), caching_ && settled(st, readAt));
 }
 
-ProfileCache::Entry* ProfileCache::loadWhileLockedElsewhere(const std::string& path, UniqueFd file) {
-  // The bytes count only when no change fell within the window before the
-  // read began and the stamps stayed during it: no write can have been under
-  // way.
-  const std::int64_t readAt = fs_->nowNs();
-  const int fd = file.get();
-  FileStatus before, after;
-  FileBytes bytes;
-  if (fs_->fstat(fd, before) == 0 && before.type == FileType::Regular && settled(before, readAt) &&
-      readAll(fd, before, bytes) && fs_->fstat(fd, after) == 0 && sameStamp(before, after))
-    return &store(path, std::move(bytes), before, std::move(file), caching_);
+ProfileCache::Entry* ProfileCache::lastCopy(const std::string& path) {
+  // Bytes read without the lock could be an in-place rewrite half done, so
+  // only the copy read under the lock answers: old, but whole.
   Entry* e = find(path);
   if (e) {
     e->checkedEpoch = epoch_;

@@ -14,11 +14,14 @@
 // checked once and the calls in the scope see one state of it.
 //
 // A read takes the file's shared lock, waiting at most kReadLockWaitNs (1 s,
-// locked_file.h) for a writer that holds it. After that it reads without the
-// lock and uses those bytes only if no change fell within the window before
-// the read and the stamps did not move during it; otherwise it answers from
-// the last copy of the file, and without a copy the file reads as missing for
-// that call. Either way the answer is one whole state of the file, never a mix.
+// locked_file.h) for a writer that holds it. While another process holds the
+// lock past that wait, the read answers from the last copy that this process
+// read (or wrote) under the lock: a whole state of the file, perhaps an old
+// one. Without such a copy the file reads as missing for that call. Bytes
+// read while another holds the lock are never used, since the holder may be
+// rewriting the file in place. A trusted copy (above) is used without taking
+// the lock while the stamps match: the file has not changed since it was read.
+// A file system that cannot lock at all is read without the lock.
 //
 // Writes: the file is opened read-write and locked exclusively (flock), links
 // followed by the kernel; the lock is re-checked against the name, since
@@ -110,8 +113,9 @@ class ProfileCache {
   [[nodiscard]] bool readChanged(const Entry* copy, int fd, const FileStatus& status, std::optional<FileBytes>& bytes);
   [[nodiscard]] bool settled(const FileStatus& status, std::int64_t readAtNs) const;
   Entry* load(const std::string& path);
-  // Reads through fd while another holds the lock past the wait.
-  Entry* loadWhileLockedElsewhere(const std::string& path, UniqueFd file);
+  // The answer while another holds the lock past the wait: the copy of path
+  // read under the lock, or none.
+  Entry* lastCopy(const std::string& path);
   WriteResult modifyLocked(const std::string& path, LockedFile& file, const Planner& plan);
 
   FileSystem* fs_;

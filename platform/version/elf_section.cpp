@@ -1,68 +1,22 @@
 #include "platform/version/elf_section.h"
 
-#include <elf.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/version/elf_file.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace platform::version {
 namespace {
 
-class File {
- public:
-  explicit File(const std::string& name)
-      : fd_(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) {}
-  ~File() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  File(const File&) = delete;
-  File& operator=(const File&) = delete;
-
-  // Size of a regular file, or -1.
-  [[nodiscard]] int64_t regularSize() const {
-    struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-    return st.st_size;
-  }
-
-  [[nodiscard]] bool readAt(uint64_t offset, void* out, size_t size) const {
-    auto* p = static_cast<char*>(out);
-    while (size > 0) {
-      const ssize_t got = ::pread(fd_, p, size, static_cast<off_t>(offset));
-      if (got <= 0) return false;
-      p += got;
-      offset += static_cast<uint64_t>(got);
-      size -= static_cast<size_t>(got);
-    }
-    return true;
-  }
-
- private:
-  int fd_;
-};
-
-// True when [offset, offset + size) lies inside a file of fileSize bytes.
-bool fits(uint64_t offset, uint64_t size, uint64_t fileSize) {
-  return offset <= fileSize && size <= fileSize - offset;
-}
-
-constexpr unsigned char kNativeData =
-    std::endian::native == std::endian::little ? ELFDATA2LSB : ELFDATA2MSB;
-
 class SectionFinder {
  public:
-  SectionFinder(const File& file, uint64_t fileSize) : file_(file), size_(fileSize) {}
+  SectionFinder(const ElfFile& file, uint64_t fileSize) : file_(file), size_(fileSize) {}
 
   ElfSection find(std::string_view name, size_t maxBytes) {
     Elf64_Ehdr eh{};
-    if (!fits(0, sizeof eh, size_) || !file_.readAt(0, &eh, sizeof eh))
+    if (!fitsInFile(0, sizeof eh, size_) || !file_.readAt(0, &eh, sizeof eh))
       return {ElfSectionStatus::notElf, {}};
-    if (std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64 ||
-        eh.e_ident[EI_DATA] != kNativeData)
+    if (!isNativeElf64(eh))
       return {ElfSectionStatus::notElf, {}};
     if (eh.e_shoff == 0) return {ElfSectionStatus::noSection, {}};
     if (eh.e_shentsize < sizeof(Elf64_Shdr)) return {ElfSectionStatus::malformed, {}};
@@ -78,13 +32,13 @@ class SectionFinder {
       if (count == 0) count = first.sh_size;
       if (nameIndex == SHN_XINDEX) nameIndex = first.sh_link;
     }
-    if (!fits(shoff_, 0, size_) || count > (size_ - shoff_) / entsize_)
+    if (!fitsInFile(shoff_, 0, size_) || count > (size_ - shoff_) / entsize_)
       return {ElfSectionStatus::malformed, {}};
     count_ = count;
 
     Elf64_Shdr names{};
     if (nameIndex >= count_ || !header(nameIndex, names) || names.sh_type == SHT_NOBITS ||
-        !fits(names.sh_offset, names.sh_size, size_))
+        !fitsInFile(names.sh_offset, names.sh_size, size_))
       return {ElfSectionStatus::malformed, {}};
 
     for (uint64_t i = 0; i < count_; ++i) {
@@ -92,7 +46,7 @@ class SectionFinder {
       if (!header(i, sh)) return {ElfSectionStatus::malformed, {}};
       if (!nameIs(names, sh.sh_name, name)) continue;
       if (sh.sh_type == SHT_NOBITS || sh.sh_size == 0) return {ElfSectionStatus::noSection, {}};
-      if (!fits(sh.sh_offset, sh.sh_size, size_)) return {ElfSectionStatus::malformed, {}};
+      if (!fitsInFile(sh.sh_offset, sh.sh_size, size_)) return {ElfSectionStatus::malformed, {}};
       ElfSection out{ElfSectionStatus::found, {}};
       out.bytes.resize(static_cast<size_t>(std::min<uint64_t>(sh.sh_size, maxBytes)));
       if (!file_.readAt(sh.sh_offset, out.bytes.data(), out.bytes.size()))
@@ -106,7 +60,7 @@ class SectionFinder {
   bool header(uint64_t index, Elf64_Shdr& out) const {
     if (index > (UINT64_MAX - shoff_) / entsize_) return false;
     const uint64_t at = shoff_ + index * entsize_;
-    return fits(at, sizeof out, size_) && file_.readAt(at, &out, sizeof out);
+    return fitsInFile(at, sizeof out, size_) && file_.readAt(at, &out, sizeof out);
   }
 
   // True when the zero-terminated name at offset in the name table is wanted.
@@ -117,7 +71,7 @@ class SectionFinder {
     return got.back() == '\0' && std::string_view(got.data(), wanted.size()) == wanted;
   }
 
-  const File& file_;
+  const ElfFile& file_;
   uint64_t size_;
   uint64_t shoff_ = 0;
   uint64_t entsize_ = 0;
@@ -128,7 +82,7 @@ class SectionFinder {
 
 ElfSection readElfSection(const std::string& fileName, std::string_view sectionName,
                           size_t maxBytes) {
-  const File file(fileName);
+  const ElfFile file(fileName);
   const int64_t size = file.regularSize();
   if (size < 0) return {ElfSectionStatus::cannotOpen, {}};
   return SectionFinder(file, static_cast<uint64_t>(size)).find(sectionName, maxBytes);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/rtl/errors.h"
+#include "platform/testing/pausing_writer.h"
 #include "platform/ui/list_view.h"
 #include "scheduler/tests/engine_test_support.h"
 
@@ -96,6 +97,33 @@ TEST_F(EngineTest, IncompleteEventIsRemovedAtLoad) {
   EXPECT_EQ(Access::records(x()).size(), 2u);
   EXPECT_EQ(readIni().find("Broken"), std::string::npos);
   EXPECT_TRUE(sink_->log.empty());
+}
+
+// Another process rewrites the file in place under its lock and pauses
+// halfway, where the last event has lost its caption. A load meanwhile, by a
+// control new to the file or by one with a copy of it from before, takes no
+// event for an incomplete one: none leaves the file.
+TEST_F(EngineTest, LoadDuringAPausedRewriteElsewhereRemovesNoEvent) {
+  setNow(at(2024, 6, 3, 10));
+  const std::string whole =
+      event("A", fqSecond, {{"Period", "1"}}) +
+      eventSection("Last", {{"Frequency", "2"}, {"Period", "1"}, {"Command", "run " + std::string(80, 'x')},
+                            {"Caption", "Last"}});
+  ASSERT_LT(whole.find("[Events.Last]\n") + 14, whole.size() / 2);
+  ASSERT_GT(whole.find("Caption=Last"), whole.size() / 2);
+  writeIni(whole);
+  for (const bool withCopy : {false, true}) {
+    SCOPED_TRACE(withCopy ? "a control with a copy" : "a control new to the file");
+    // Long enough for a removal, which waits for the lock, to follow the writer.
+    testing_support::PausingWriter writer(iniPath_, whole, 2'500);
+    ASSERT_TRUE(writer.waitForHalf());
+    if (!withCopy) x().Keyhive.SetIniFile(iniPath_);
+    Access::refresh(x(), Mode::Init, "");
+    ASSERT_TRUE(writer.finish());
+    EXPECT_EQ(readIni(), whole);
+    Access::refresh(x(), Mode::Init, "");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"A", "Last"}));
+  }
 }
 
 TEST_F(EngineTest, NoIniFileLeavesTheListEmpty) {

@@ -212,6 +212,24 @@ TEST_F(EventMembers, AddWritesTheKeysOfItsFrequencyInOrder) {
   }
 }
 
+// A command goes to the file and comes back from it exactly as given: quotes
+// around a program or an argument and blanks at its ends stay.
+TEST_F(EventMembers, CommandsReadBackAsGiven) {
+  const std::string commands[] = {"\"/opt/my app/run\" --now", "\"/opt/my app/run\" \"now\"", "run --now ",
+                                  " run", "'quoted'"};
+  load("");
+  int n = 0;
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    const std::string name = "E" + std::to_string(n++);
+    VARIANT_BOOL result = VARIANT_FALSE;
+    ASSERT_EQ(add(name, command, fqSecond, com::Variant(), com::Variant(), 1, true, &result), S_OK);
+    EXPECT_EQ(result, VARIANT_TRUE);
+    ASSERT_NE(record(name), nullptr);
+    EXPECT_EQ(record(name)->Command, command) << "as loaded from the file";
+  }
+}
+
 // OnAddedEvent comes once, before the reload: the handler sees the list
 // without the new row; when the call returns the row and its record exist.
 TEST_F(EventMembers, OnAddedEventComesBeforeTheNewRow) {

@@ -464,6 +464,26 @@ TEST_F(TagBrowser, DoubleClickEditsTheStoredValue) {
   EXPECT_EQ(c->host().focusWidget(), c->list().treeWidget());
 }
 
+// Values that the file holds in quotes (blanks at the ends, quotes of their
+// own) show as they were written, and an unchanged edit keeps them so.
+TEST_F(TagBrowser, QuotedValuesShowAndEditAsWritten) {
+  const std::string ini = "[C]\nu=\"  sp  \"\nw=\"\"a\" b \"c\"\"\n";
+  auto c = open(ini);
+  c->clickItem("C");
+  c->events().clear();
+  EXPECT_EQ(c->rows(), (std::vector<std::string>{"u=  sp  ", "w=\"a\" b \"c\""}));
+  for (const int row : {0, 1}) {
+    OnNextModal confirm(
+        [](QWidget* window) { static_cast<ui::Dialog*>(window)->itemAs<ui::PushButton>(IDOK)->click(); });
+    c->doubleClickRow(row);
+    ASSERT_TRUE(confirm.ran());
+    HostedControl::pump();
+  }
+  EXPECT_EQ(c->events(), (Lines{"TagSelected(C.u)", "TagChanged(C.u,   sp  ,   sp  )", "TagSelected(C.w)",
+                                "TagChanged(C.w, \"a\" b \"c\", \"a\" b \"c\")"}));
+  EXPECT_EQ(browser_test::readFile(file("tags.ini")), ini);
+}
+
 TEST_F(TagBrowser, ADialogOutlivingTheControlsWindowWritesNothing) {
   auto c = open(kFixture);
   c->clickItem("C");

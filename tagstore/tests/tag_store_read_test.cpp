@@ -125,8 +125,12 @@ std::string Browse(const std::string& file, const std::string& root) {
       const auto* fr = static_cast<const std::pair<const std::string*, const std::string*>*>(a);
       return GetPrivateProfileSectionA(fr->second->c_str(), b, n, fr->first->c_str());
     }, &args);
-    if (!lines.empty()) result += ":";
-    for (const std::string& line : lines) result += line.substr(0, line.find('=')) + ":";
+    for (const std::string& line : lines) {
+      const std::string tag = line.substr(0, line.find('='));
+      if (tag.empty()) continue;  // a line without a key names no tag
+      if (result.empty()) result += ":";
+      result += tag + ":";
+    }
     break;
   }
   std::vector<std::string> seen;
@@ -148,6 +152,7 @@ bool Exists(const std::string& file, const std::string& path) {
   const std::size_t dot = path.rfind('.');
   const std::string node = dot == std::string::npos ? "" : path.substr(0, dot);
   const std::string name = platform::text::toAsciiLower(dot == std::string::npos ? path : path.substr(dot + 1));
+  if (name.empty()) return false;  // no tag and no node is without a name
   const std::string listing = platform::text::toAsciiLower(Browse(file, node));
   return listing.find(":" + name + ":") != std::string::npos || listing.find(";" + name + ";") != std::string::npos;
 }

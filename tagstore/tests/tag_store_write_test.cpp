@@ -271,6 +271,78 @@ TEST_F(TagStoreWrite, NamesWithBlanksAtEitherEndNameNothing) {
   EXPECT_EQ(contents(), "[N]\nk=v\n[N.c]\nc=1\n");
 }
 
+// An empty tag name or node path names no key or section, as a name with
+// blanks at its ends does: writers refuse it and no reader finds one, not
+// even in a file written elsewhere that holds "=v" lines and a "[]" section.
+// The empty node path still lists and finds the top-level nodes.
+TEST_F(TagStoreWrite, EmptyNamesNameNothing) {
+  const std::string before = "[N]\nk=v\n=foreign\n[]\nk=hidden\n[N.c]\n";
+  for (const char* path : {"N.", ".k", ".", "N.c."}) {
+    fixture(before);
+    EXPECT_FALSE(store.SetString(path, "w")) << path;
+    EXPECT_FALSE(store.SetInt(path, 1)) << path;
+    EXPECT_EQ(store.GetString(path, "d"), "d") << path;
+    EXPECT_EQ(store.GetInt(path, -1), -1) << path;
+    EXPECT_FALSE(store.IsString(path)) << path;
+    EXPECT_FALSE(store.IsBool(path)) << path;
+    EXPECT_FALSE(store.Exists(path)) << path;
+    EXPECT_FALSE(store.DeleteTag(path)) << path;
+    EXPECT_EQ(contents(), before) << path;
+  }
+  EXPECT_FALSE(store.AddNode(""));
+  EXPECT_EQ(store.Browse("N"), ":k:;c;");
+  EXPECT_EQ(store.Browse(""), ";N;");
+  EXPECT_TRUE(store.Exists(".N")) << "the top-level node N";
+  std::string path;
+  EXPECT_FALSE(store.NodeExists(path)) << "no section begins with \".\"";
+  EXPECT_EQ(contents(), before);
+  EXPECT_TRUE(owner.posted.empty());
+}
+
+// A value reads back exactly as it was written, through the store and through
+// the INI functions: a text the read would trim or unquote is stored in
+// double quotes, every other text as it is.
+TEST_F(TagStoreWrite, ValuesReadBackAsWritten) {
+  struct Case {
+    const char* name;
+    std::string value;
+    std::string line;  // as the file holds it
+  };
+  const Case cases[] = {
+      {"plain", "a", "a"},
+      {"blanks inside", "a  b", "a  b"},
+      {"blanks at both ends", "  sp  ", "\"  sp  \""},
+      {"a tab in front", "\tx", "\"\tx\""},
+      {"a tab behind", "x\t", "\"x\t\""},
+      {"in double quotes", "\"a\"", "\"\"a\"\""},
+      {"in single quotes", "'a'", "\"'a'\""},
+      {"quotes at both ends", "\"a\" b \"c\"", "\"\"a\" b \"c\"\""},
+      {"blanks around quotes", " \"a\" ", "\" \"a\" \""},
+      {"a lone quote", "\"", "\""},
+      {"quotes that do not match", "\"a'", "\"a'"},
+      {"empty", "", ""},
+      {"a pair of quotes", "\"\"", "\"\"\"\""},
+      {"a command with a quoted program", "\"/opt/my app/run\" --now", "\"/opt/my app/run\" --now"},
+      {"a command with a quoted argument", "\"/opt/my app/run\" \"now\"", "\"\"/opt/my app/run\" \"now\"\""},
+      {"a command with a blank behind", "run --now ", "\"run --now \""},
+  };
+  for (const Case& c : cases) {
+    fixture("");
+    ASSERT_TRUE(store.SetString("N.k", c.value)) << c.name;
+    EXPECT_EQ(contents(), "[N]\nk=" + c.line + "\n") << c.name;
+    EXPECT_EQ(store.GetString("N.k", "d"), c.value) << c.name;
+    EXPECT_EQ(owner.posted.back().record.newValue, c.value) << c.name;
+    ASSERT_TRUE(WritePrivateProfileStringA("N", "j", c.value.c_str(), owner.file.c_str())) << c.name;
+    char buffer[64];
+    const auto n = GetPrivateProfileStringA("N", "j", "d", buffer, sizeof buffer, owner.file.c_str());
+    EXPECT_EQ(std::string(buffer, n), c.value) << c.name;
+  }
+  // Rewritten, the quotes go again when the new text needs none.
+  ASSERT_TRUE(store.SetString("N.k", "  sp  "));
+  ASSERT_TRUE(store.SetString("N.k", "plain"));
+  EXPECT_EQ(contents(), "[N]\nk=plain\nj=\"run --now \"\n");
+}
+
 // IniFile naming a link to nothing: no method creates the file through it.
 TEST_F(TagStoreWrite, DanglingLinkIsRefusedByEveryWrite) {
   const std::string target = folder + "/elsewhere.ini";

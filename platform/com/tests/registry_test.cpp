@@ -1,5 +1,6 @@
 // The registry store: keys and values, its text form, a file that does not
-// parse, and two processes writing at once.
+// parse, paths that are no registry file, writes that fail or are killed at
+// any step, a lock held elsewhere, and two processes writing at once.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -7,11 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/com/registry.h"
+#include "platform/profile/faulty_file_system.h"
 #include "platform/testing/test_support.h"
 
 namespace {
@@ -20,6 +23,7 @@ namespace fs = std::filesystem;
 using com::Registry;
 using com::RegistryKey;
 using com::RegistryStatus;
+using profile::FileOperation;
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -157,6 +161,151 @@ TEST_F(RegistryTest, AnAbandonedUpdateWritesNothing) {
     return false;
   }).ok());
   EXPECT_EQ(readFile(registry_.file()), before);
+}
+
+std::vector<std::string> folderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A write looks at the path before it locks or makes anything: only a
+// regular file, or a missing one in a folder, is written.
+TEST_F(RegistryTest, APathThatIsNoRegistryFileIsRefusedBeforeAnythingIsMade) {
+  const std::string fifo = folder_ + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string plain = folder_ + "/plain";
+  writeFile(plain, "x");
+  const std::string dangling = folder_ + "/dangling";
+  fs::create_symlink(folder_ + "/nowhere", dangling);
+  const bool zeroLockThere = fs::exists("/dev/zero.lock");
+  const struct {
+    const char* name;
+    std::string file;
+    const char* reason;
+  } rows[] = {
+      {"device", "/dev/zero", "registry file /dev/zero is not a regular file"},
+      {"FIFO", fifo, "is not a regular file"},
+      {"folder", folder_, "is not a regular file"},
+      {"below a file", plain + "/registry", "Not a directory"},
+      {"link that leads nowhere", dangling, "is a link that leads nowhere"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const com::RegistryResult r = Registry(row.file).setDefault("K", "v");
+    EXPECT_EQ(r.status, RegistryStatus::IoError);
+    EXPECT_NE(r.message.find(row.reason), std::string::npos) << r.message;
+    EXPECT_EQ(folderEntries(folder_), (std::vector<std::string>{"dangling", "fifo", "plain"}));
+  }
+  if (!zeroLockThere) {
+    EXPECT_FALSE(fs::exists("/dev/zero.lock"));
+  }
+  EXPECT_EQ(readFile(plain), "x");
+}
+
+const char* const kOldRegistry = "timekeep-registry 1\n[K]\n@=\"old\"\n";
+
+struct Fault {
+  const char* name;
+  FileOperation op;
+  int nth;
+  int error;
+};
+
+// A write that fails at any step leaves the old file and no temporary file,
+// as an INI file's write does.
+TEST_F(RegistryTest, AWriteThatFailsAtAnyStepLeavesTheOldFile) {
+  const Fault faults[] = {
+      {"status of the path", FileOperation::Stat, 1, EIO},
+      {"open of the file", FileOperation::Open, 1, EIO},
+      {"lock", FileOperation::Lock, 1, ENOLCK},
+      {"status of the file", FileOperation::Fstat, 1, EIO},
+      {"read of the file", FileOperation::Read, 1, EIO},
+      {"creating the temporary file", FileOperation::Open, 2, ENOSPC},
+      {"writing the temporary file", FileOperation::Write, 1, EIO},
+      {"disk full while writing", FileOperation::Write, 1, ENOSPC},
+      {"giving it the file's permissions", FileOperation::Chmod, 1, EPERM},
+      {"flushing it", FileOperation::Fsync, 1, EIO},
+      {"renaming it", FileOperation::Rename, 1, EXDEV},
+  };
+  writeFile(registry_.file(), kOldRegistry);
+  ASSERT_EQ(::chmod(registry_.file().c_str(), 0640), 0);
+  for (const Fault& f : faults) {
+    SCOPED_TRACE(f.name);
+    profile::FaultyFileSystem faulty;
+    faulty.failCall(f.op, f.nth, f.error);
+    const com::RegistryResult r = Registry(registry_.file(), faulty).setDefault("K", "new");
+    EXPECT_EQ(r.status, RegistryStatus::IoError);
+    EXPECT_EQ(readFile(registry_.file()), kOldRegistry);
+    EXPECT_EQ(folderEntries(folder_), std::vector<std::string>{"registry"});
+  }
+  profile::FaultyFileSystem full;
+  full.diskFullAfter(5);
+  EXPECT_EQ(Registry(registry_.file(), full).setDefault("K", "new").status, RegistryStatus::IoError);
+  EXPECT_EQ(readFile(registry_.file()), kOldRegistry);
+  EXPECT_EQ(folderEntries(folder_), std::vector<std::string>{"registry"});
+  // A registry that a failed write would have made is not left behind.
+  Registry fresh(folder_ + "/fresh");
+  profile::FaultyFileSystem failedRename;
+  failedRename.failCall(FileOperation::Rename, 1, EIO);
+  EXPECT_EQ(Registry(fresh.file(), failedRename).setDefault("K", "v").status, RegistryStatus::IoError);
+  EXPECT_EQ(folderEntries(folder_), std::vector<std::string>{"registry"});
+}
+
+// A writer killed after any one of its file operations leaves the old file
+// or the new one, by rename and in place (a folder that is not writable);
+// the next write removes the temporary files a killed one left.
+TEST_F(RegistryTest, AKilledWriterLeavesTheOldFileOrTheNewOne) {
+  RegistryKey expected;
+  ASSERT_TRUE(com::parseRegistry(kOldRegistry, expected).ok());
+  expected.find("K")->setDefaultValue(std::string("a new value, longer than the old one"));
+  const std::string newRegistry = com::formatRegistry(expected);
+  for (const bool inPlace : {false, true}) {
+    for (long calls = 0;; ++calls) {
+      const std::string where =
+          std::string(inPlace ? "in place" : "by rename") + ", killed after " + std::to_string(calls) + " calls";
+      writeFile(registry_.file(), kOldRegistry);
+      profile::FaultyFileSystem faulty;
+      if (inPlace) faulty.makeReadOnlyFolder(folder_);
+      faulty.stopAfter(calls);
+      const bool written =
+          Registry(registry_.file(), faulty).setDefault("K", "a new value, longer than the old one").ok();
+      const std::string bytes = readFile(registry_.file());
+      RegistryKey root;
+      EXPECT_TRUE(registry_.read(root).ok()) << where << ": " << bytes;
+      const std::string* value = root.find("K") ? root.find("K")->value("") : nullptr;
+      ASSERT_NE(value, nullptr) << where << ": " << bytes;
+      EXPECT_TRUE(*value == "old" || *value == "a new value, longer than the old one") << where;
+      if (!inPlace) {
+        EXPECT_TRUE(bytes == kOldRegistry || bytes == newRegistry) << where << ": " << bytes;
+      }
+      if (written) {
+        EXPECT_EQ(bytes, newRegistry) << where;
+        ASSERT_TRUE(registry_.setDefault("K", "after").ok());
+        EXPECT_EQ(folderEntries(folder_), std::vector<std::string>{"registry"}) << where;
+        break;
+      }
+      ASSERT_LT(calls, 100) << "the write never completes";
+    }
+  }
+}
+
+// A lock that another process keeps: the write gives up, says why and
+// leaves the file as it was (the test file system's waits take no time).
+TEST_F(RegistryTest, ALockHeldElsewhereFailsTheWriteAndLeavesTheFile) {
+  writeFile(registry_.file(), kOldRegistry);
+  profile::FaultyFileSystem faulty;
+  faulty.holdLockElsewhere(registry_.file());
+  const com::RegistryResult r = Registry(registry_.file(), faulty).setDefault("K", "new");
+  EXPECT_EQ(r.status, RegistryStatus::IoError);
+  EXPECT_NE(r.message.find("another process held the lock of " + registry_.file() + " for 4 s"), std::string::npos)
+      << r.message;
+  EXPECT_EQ(readFile(registry_.file()), kOldRegistry);
+  EXPECT_EQ(folderEntries(folder_), std::vector<std::string>{"registry"});
+  std::string value;
+  EXPECT_TRUE(Registry(registry_.file(), faulty).getDefault("K", value).ok());  // reads take no lock
+  EXPECT_EQ(value, "old");
 }
 
 TEST(RegistryPathTest, TheEnvironmentChoosesTheFile) {

@@ -5,14 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/com/class_factory.h"
 #include "platform/com/connection_point.h"
@@ -439,6 +444,192 @@ TEST_F(UntrustedLibraryTest, AFileWritableByAnotherGroupIsRefused) {
   EXPECT_NE(r.output.find("writable by group 12345"), std::string::npos) << r.output;
 }
 
+// setfacl's full path; empty when the package (acl) is not installed.
+std::string setfaclTool() {
+  for (const char* path : {"/usr/bin/setfacl", "/bin/setfacl"})
+    if (::access(path, X_OK) == 0) return path;
+  return {};
+}
+
+// Access ACLs set with setfacl on the file or its folder: an entry that lets
+// another user or a group that is not private write is refused and named; a
+// mask that withdraws the write, and a folder's default ACL, are not.
+TEST_F(UntrustedLibraryTest, AclEntriesThatLetOthersWriteAreRefused) {
+  const std::string setfacl = setfaclTool();
+  if (setfacl.empty()) GTEST_SKIP() << "setfacl (package acl) is not installed";
+  if (run({setfacl, "-m", "u:12345:r", copyOfServer(folder + "/probe")}).exitCode != 0)
+    GTEST_SKIP() << "the file system of " << folder << " has no ACLs";
+  enum Target { file, own };
+  const struct {
+    const char* name;
+    Target target;
+    std::vector<std::string> options;  // setfacl's
+    const char* reason;                // empty: it loads
+  } rows[] = {
+      {"named user on the file", file, {"-m", "u:12345:rw"},
+       "writable by user 12345 through its ACL entry user:12345:rw-"},
+      {"named group on the file", file, {"-m", "g:12345:rw"},
+       "writable by group 12345 through its ACL entry group:12345:rw-, not its owner's private group"},
+      {"owning group on the file", file, {"-m", "g::rw,u:12345:r"}, "through its ACL entry group::rw-"},
+      {"the mask withdraws the write", file, {"-m", "u:12345:rw,g::rw,m::r"}, ""},
+      {"named user on the folder", own, {"-m", "u:12345:rwx"},
+       "in a folder that user 12345 can write through its ACL entry user:12345:rwx ("},
+      {"named group on the folder", own, {"-m", "g:12345:rwx"},
+       "in a folder that group 12345 can write through its ACL entry group:12345:rwx"},
+      {"the mask withdraws the folder's write", own, {"-m", "u:12345:rwx,m::rx"}, ""},
+      {"default ACL of the folder", own, {"-d", "-m", "u:12345:rwx"}, ""},
+  };
+  int index = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string ownFolder = folder + "/acl" + std::to_string(++index);
+    const std::string library = copyOfServer(ownFolder);
+    std::vector<std::string> arguments{setfacl};
+    arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+    arguments.push_back(row.target == file ? library : ownFolder);
+    const ProcessResult set = run(arguments);
+    ASSERT_EQ(set.exitCode, 0) << set.output;
+    std::string error;
+    void* handle = com::loadServerLibrary(library, error, FixedAccounts(false));
+    if (!*row.reason) {
+      EXPECT_NE(handle, nullptr) << error;
+      continue;
+    }
+    EXPECT_EQ(handle, nullptr);
+    EXPECT_NE(error.find(row.reason), std::string::npos) << error;
+    if (row.target == own) {
+      EXPECT_NE(error.find("(" + ownFolder + ")"), std::string::npos) << error;
+    }
+  }
+  // regsvr, with the system's accounts, refuses the same way.
+  const std::string library = copyOfServer(folder + "/acl-regsvr");
+  ASSERT_EQ(run({setfacl, "-m", "u:12345:rw", library}).exitCode, 0);
+  const ProcessResult r = run({regsvr(), library});
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("writable by user 12345 through its ACL entry user:12345:rw-"), std::string::npos)
+      << r.output;
+}
+
+std::string readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A copy of the built library lib<name>.so in `dir` whose RUNPATH is
+// `runpath` in place of the placeholder it was built with.
+std::string copyWithRunpath(const std::string& name, const std::string& dir, const std::string& runpath) {
+  fs::create_directories(dir);
+  std::string bytes = readBytes(testing_support::builtLibrary(name));
+  const std::string placeholder = RUNPATH_PLACEHOLDER;
+  const std::size_t at = bytes.find(placeholder);
+  EXPECT_NE(at, std::string::npos) << name;
+  EXPECT_LE(runpath.size(), placeholder.size());
+  if (at == std::string::npos || runpath.size() > placeholder.size()) return {};
+  bytes.replace(at, placeholder.size(), runpath + std::string(placeholder.size() - runpath.size(), '\0'));
+  const std::string copy = dir + "/lib" + name + ".so";
+  std::ofstream(copy, std::ios::binary) << bytes;
+  fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  return copy;
+}
+
+std::string worldWritableFolder(const std::string& path) {
+  fs::create_directories(path);
+  fs::permissions(path, fs::perms::all, fs::perm_options::replace);
+  return path;
+}
+
+// What the dynamic loader would take from the RUNPATH of the library, and
+// from the RUNPATH of what it takes, passes the same rule before anything is
+// loaded; a RUNPATH folder that fails the folder rule is refused even empty.
+TEST_F(UntrustedLibraryTest, WhatTheRunpathBringsInIsCheckedToo) {
+  const struct {
+    const char* name;
+    const char* probe;  // the library loaded
+    // Prepares the row's folder; returns the probe library's RUNPATH.
+    std::function<std::string(const std::string& base)> setUp;
+    // The reason, empty when the probe loads.
+    std::function<std::string(const std::string& base)> reason;
+  } rows[] = {
+      {"a world-writable folder with nothing in it", "com_runpath_probe",
+       [](const std::string& base) { return worldWritableFolder(base + "/open"); },
+       [](const std::string& base) {
+         return "its RUNPATH folder " + base + "/open: in a folder that other users can write (" + base + "/open)";
+       }},
+      {"a world-writable folder holding the needed library", "com_runpath_probe",
+       [](const std::string& base) {
+         copyWithRunpath("com_runpath_needed", worldWritableFolder(base + "/open"), base + "/none");
+         return base + "/open";
+       },
+       [](const std::string& base) { return "its RUNPATH folder " + base + "/open: in a folder that other users"; }},
+      {"a needed library that others can write", "com_runpath_probe",
+       [](const std::string& base) {
+         const std::string copy = copyWithRunpath("com_runpath_needed", base + "/lib", base + "/none");
+         fs::permissions(copy, fs::perms::others_write, fs::perm_options::add);
+         return base + "/none:" + base + "/lib";
+       },
+       [](const std::string& base) {
+         return "the library " + base + "/lib/libcom_runpath_needed.so that it needs: writable by other users";
+       }},
+      {"what the needed library's own RUNPATH names, $ORIGIN expanded", "com_runpath_probe",
+       [](const std::string& base) {
+         copyWithRunpath("com_runpath_needed", base + "/lib", "$ORIGIN/open");
+         worldWritableFolder(base + "/lib/open");
+         return base + "/lib";
+       },
+       [](const std::string& base) {
+         return "RUNPATH folder " + base + "/lib/open of " + base +
+                "/lib/libcom_runpath_needed.so: in a folder that other users can write";
+       }},
+      {"a link on the way in a world-writable folder", "com_runpath_probe",
+       [](const std::string& base) {
+         copyWithRunpath("com_runpath_needed", base + "/lib", base + "/none");
+         fs::create_directory_symlink(base + "/lib", worldWritableFolder(base + "/open") + "/lib");
+         return base + "/open/lib";
+       },
+       [](const std::string& base) {
+         return "its RUNPATH folder " + base + "/open/lib: in a folder that other users can write (" + base +
+                "/open)";
+       }},
+      {"an RPATH that names a world-writable folder", "com_rpath_probe",
+       [](const std::string& base) { return worldWritableFolder(base + "/open"); },
+       [](const std::string& base) {
+         return "its RPATH folder " + base + "/open: in a folder that other users can write (" + base + "/open)";
+       }},
+      {"trusted folders and files", "com_runpath_probe",
+       [](const std::string& base) {
+         copyWithRunpath("com_runpath_needed", base + "/lib", "$ORIGIN");
+         return base + "/lib";
+       },
+       [](const std::string&) { return std::string(); }},
+  };
+  int index = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string base = folder + "/runpath" + std::to_string(++index);
+    fs::create_directories(base);
+    const std::string probe = copyWithRunpath(row.probe, base + "/probe", row.setUp(base));
+    ASSERT_FALSE(probe.empty());
+    std::string error;
+    void* handle = com::loadServerLibrary(probe, error);
+    const std::string reason = row.reason(base);
+    if (reason.empty()) {
+      ASSERT_NE(handle, nullptr) << error;
+      auto entry = reinterpret_cast<int (*)()>(dlsym(handle, "comRunpathProbe"));
+      ASSERT_NE(entry, nullptr);
+      EXPECT_EQ(entry(), 3);
+      continue;
+    }
+    EXPECT_EQ(handle, nullptr);
+    EXPECT_NE(error.find(reason), std::string::npos) << error;
+    if (index == 1) {
+      const ProcessResult r = run({regsvr(), probe});
+      EXPECT_EQ(r.exitCode, 1) << r.output;
+      EXPECT_NE(r.output.find(reason), std::string::npos) << r.output;
+    }
+  }
+}
+
 // A NUL inside the registered path would cut it short: the path is refused.
 TEST_F(UntrustedLibraryTest, ARegisteredPathWithANulIsRefused) {
   const std::string library = copyOfServer(folder);
@@ -560,6 +751,71 @@ TEST(RegsvrTest, FailuresExitNonZeroWithTheCodeAndItsMeaning) {
     EXPECT_EQ(r.exitCode, row.exitCode) << r.output;
     EXPECT_NE(r.output.find(row.output), std::string::npos) << r.output;
   }
+}
+
+// A process group (flock from util-linux and its command) that holds the
+// lock of `file` until it is killed or 20 seconds have passed, so that a
+// write that waits without bound fails its test instead of hanging it; -1
+// when it did not get the lock within 10 seconds.
+pid_t holdLock(const std::string& file) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setpgid(0, 0);
+    ::execl("/usr/bin/flock", "flock", file.c_str(), "sleep", "20", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  for (int tries = 0; tries < 1000; ++tries) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (fd >= 0) ::close(fd);
+    if (held) return child;
+    ::usleep(10'000);
+  }
+  ::kill(-child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  return -1;
+}
+
+// While another process holds the registry's lock, regsvr waits a few
+// seconds, says that it is waiting for another process, then fails with the
+// reason, and the registry stays as it was. An earlier build's lock file is
+// honoured the same way.
+TEST(RegsvrTest, AWriteWaitsABoundedTimeForAnotherProcessesLock) {
+  const std::string file = com::Registry::defaultPath();
+  ProcessResult registered = run({regsvr(), serverLibrary()});
+  ASSERT_EQ(registered.exitCode, 0) << registered.output;
+  const struct {
+    const char* name;
+    std::string locked;
+    std::vector<std::string> arguments;
+  } rows[] = {
+      {"registering, the registry locked", file, {regsvr(), serverLibrary()}},
+      {"unregistering, an earlier build's lock file locked", file + ".lock", {regsvr(), "-u", serverLibrary()}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string before = readBytes(file);
+    const pid_t holder = holdLock(row.locked);
+    ASSERT_GT(holder, 0);
+    const auto start = std::chrono::steady_clock::now();
+    const ProcessResult r = run(row.arguments);
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ::kill(-holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("waiting for another process to release the lock of " + row.locked),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("another process held the lock of " + row.locked + " for 4 s; nothing was written"),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("error 0x80040200"), std::string::npos) << r.output;
+    EXPECT_GE(seconds, 3.5);
+    EXPECT_LT(seconds, 15);
+    EXPECT_EQ(readBytes(file), before);
+  }
+  fs::remove(file + ".lock");
+  EXPECT_EQ(run({regsvr(), serverLibrary()}).exitCode, 0);  // free again
 }
 
 TEST(RegsvrTest, ARegistryThatDoesNotParseFailsRegistrationAndIsKept) {

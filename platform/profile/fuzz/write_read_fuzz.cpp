@@ -1,5 +1,6 @@
 // Fuzz target: a file's bytes, then a few writes; each write either is refused
-// and leaves the file's bytes, or does what it says and changes no other value;
+// and leaves the file's bytes, or does what it says (a value reads back exactly
+// as written) and changes no other value;
 // the parsed copy after each write equals a fresh parse of the file.
 //
 // Input: fields separated by 0x01. Field 0 is the file; then groups of four:
@@ -64,14 +65,6 @@ std::map<std::string, std::string> snapshot(const std::string& file) {
   return out;
 }
 
-std::string expectedRead(std::string text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.erase(0, 1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
-  if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front())
-    text = text.substr(1, text.size() - 2);
-  return text;
-}
-
 std::string trimmedName(std::string text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.erase(0, 1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
@@ -113,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string id = secId + "\x01" + platform::text::toAsciiLower(trimmedName(key));
     if (op == 0 && !secId.empty()) {  // a section without a name is never listed
       const auto it = valuesAfter.find(id);
-      check(it != valuesAfter.end() && it->second == expectedRead(text), "written value reads back");
+      check(it != valuesAfter.end() && it->second == text, "written value reads back as written");
     }
     // Values of other keys and sections stay.
     for (const auto& [k, v] : valuesBefore) {

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -196,8 +197,8 @@ std::int64_t steadyTimeOf(profile::FileSystem& fs, LockHolder& holder, const std
 }
 
 // While another holds the file's lock, a read waits about a second at most and
-// then answers from a state of the file that it checked, and a write waits a
-// few seconds at most and then fails, leaving the file as it was.
+// then answers from the copy it read under the lock, and a write waits a few
+// seconds at most and then fails, leaving the file as it was.
 TEST_F(ProfileSafety, ALockHeldElsewhereDelaysCallsOnlyBriefly) {
   constexpr std::int64_t kRead = 1'500'000'000, kWrite = 5'000'000'000;
   for (const bool real : {true, false}) {
@@ -206,18 +207,25 @@ TEST_F(ProfileSafety, ALockHeldElsewhereDelaysCallsOnlyBriefly) {
     settle();
     profile::FaultyFileSystem faulty;
     profile::ScopedFileSystem scoped(faulty);
+    {
+      LockHolder early(file, real, faulty);
+      std::string got;
+      // A reader without a copy: the file reads as missing, unchanged or not.
+      EXPECT_LE(steadyTimeOf(faulty, early, [&] { got = value(file, "A", "k"); }), kRead);
+      EXPECT_EQ(got, "<none>");
+    }
+    faulty.clearFaults();
+    EXPECT_EQ(value(file, "A", "k"), "old");  // read under the lock
     LockHolder holder(file, real, faulty);
     std::string got;
     bool written = true;
 
-    // An unchanged file, read without the lock and checked by its stamps.
-    EXPECT_LE(steadyTimeOf(faulty, holder, [&] { got = value(file, "A", "k"); }), kRead);
-    EXPECT_EQ(got, "old");
-    EXPECT_LE(steadyTimeOf(faulty, holder, [&] { got = value(file, "A", "k"); }), kRead / 10) << "now trusted";
+    // An unchanged file: the trusted copy answers at once.
+    EXPECT_LE(steadyTimeOf(faulty, holder, [&] { got = value(file, "A", "k"); }), kRead / 10) << "trusted";
     EXPECT_EQ(got, "old");
 
     // The holder changes the file: the last copy read answers until the
-    // change can be read whole; without a copy the file reads as missing.
+    // holder lets go; without a copy the file reads as missing.
     faulty.freezeStamps(faulty.nowNs() + 60'000'000'000);  // still changing
     const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
     EXPECT_EQ(::pwrite(fd, "mid", 3, std::string_view(kOriginal).find("old")), 3);
@@ -406,6 +414,70 @@ TEST_F(ProfileSafety, RealPermissionsAsAnOrdinaryUser) {
   EXPECT_EQ(folderEntries(openFolder), std::vector<std::string> {"ro.ini"});
   EXPECT_EQ(folderEntries(closedFolder), std::vector<std::string> {"rw.ini"});
   ::chmod(closedFolder.c_str(), 0755);
+  std::filesystem::remove_all(base);
+}
+
+// A writer that is not root: the kernel clears setuid and setgid when it
+// writes a file in place. As the file's owner (and in its group) it puts them
+// back, in a folder it cannot write (in place) as in one it can (by rename).
+TEST_F(ProfileSafety, SetuidAndSetgidSurviveAWriterThatIsNotRoot) {
+  char made[] = "/tmp/timekeep-setid-XXXXXX";
+  ASSERT_NE(::mkdtemp(made), nullptr);
+  const std::string base = made;
+  ::chmod(base.c_str(), 0755);
+  const bool root = ::geteuid() == 0;
+  const uid_t user = root ? 65534 : ::geteuid();
+  const gid_t group = root ? 65534 : ::getegid();
+  const std::string closed = base + "/closed", open = base + "/open";
+  std::filesystem::create_directory(closed);
+  std::filesystem::create_directory(open);
+  ASSERT_EQ(::chown(open.c_str(), user, group), 0);
+  struct Case {
+    std::string file;
+    std::uint32_t mode;
+    bool inPlace;
+  };
+  std::vector<Case> cases;
+  for (const std::uint32_t mode : {04755u, 02775u, 06775u, 02664u}) {
+    for (const bool inPlace : {true, false}) {
+      const std::string file = (inPlace ? closed : open) + "/" + std::to_string(mode) + ".ini";
+      writeFile(file, kOriginal);
+      ASSERT_EQ(::chown(file.c_str(), user, group), 0);
+      ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+      cases.push_back({file, mode, inPlace});
+    }
+  }
+  ::chmod(closed.c_str(), 0555);  // no temporary file there, not even for root's own files
+
+  std::vector<ino_t> inodes;
+  for (const Case& c : cases) {
+    struct stat st {};
+    ::stat(c.file.c_str(), &st);
+    inodes.push_back(st.st_ino);
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    (void)profile::useFileSystem(profile::posixFileSystem());
+    if (root && (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0)) ::_exit(100);
+    int failures = 0;
+    for (const Case& c : cases) failures += WritePrivateProfileStringA("A", "k", "new", c.file.c_str()) != 1;
+    ::_exit(failures);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.file);
+    struct stat st {};
+    ASSERT_EQ(::stat(c.file.c_str(), &st), 0);
+    EXPECT_EQ(readFile(c.file), "; keep me\r\n[A]\r\nk=new\r\n");
+    EXPECT_EQ(st.st_mode & 07777, c.mode) << std::oct << (st.st_mode & 07777);
+    EXPECT_EQ(st.st_ino == inodes[i], c.inPlace);
+  }
+  ::chmod(closed.c_str(), 0755);
   std::filesystem::remove_all(base);
 }
 
