@@ -27,7 +27,6 @@
 #include "platform/ui/push_button.h"
 #include "platform/ui/static_text.h"
 #include "scheduler/AddEditForm.h"
-#include "scheduler/CheckedTagWriter.h"
 #include "scheduler/FormNames.h"
 #include "scheduler/KHVAccess.h"
 #include "scheduler/LibraryResources.h"
@@ -108,9 +107,6 @@ ui::TimeOfDay pickerTime(rtl::DateTime value) {
   return {t.hour, t.minute, t.second};
 }
 
-// Stands for a missing tag when the old event is read.
-constexpr const char* kAbsent = "\x01" "absent" "\x01";
-
 }  // namespace
 
 TfrmAddEdit::TfrmAddEdit(TTimekeep2X& Owner) : ui::Form(nullptr), FOwner(Owner) {
@@ -181,8 +177,8 @@ void TfrmAddEdit::FormCreate() {
 }
 
 void TfrmAddEdit::SetIniFileAndRoot(const std::string& IniFile, const std::string& Root) {
-  Keyhive.SetIniFile(IniFile);
-  Keyhive.SetRoot(Root);
+  KHVAccess::SetIniFile(Keyhive, IniFile);
+  KHVAccess::SetRoot(Keyhive, Root);
 }
 
 void TfrmAddEdit::ResetPickersToNow() {
@@ -307,7 +303,7 @@ void TfrmAddEdit::FrequencyComboBoxChange() {
 void TfrmAddEdit::LoadEvent(const std::string& EventName) {
   using EventSchedule::Meaning;
   FEventName = EventName;
-  const KHVAccess::SelectedEvent selected(Keyhive.control(), KHVAccess::EventNode(Keyhive.Root(), EventName));
+  const KHVAccess::SelectedEvent selected(Keyhive.control(), KHVAccess::EventNode(KHVAccess::Root(Keyhive), EventName));
 
   NameEdit->setWindowText(KHVAccess::ReadCaption());
   CommandComboBox->setWindowText(KHVAccess::ReadCommand());
@@ -397,55 +393,34 @@ std::vector<TfrmAddEdit::PlannedTag> TfrmAddEdit::PlannedTags() {
 }
 
 bool TfrmAddEdit::WriteEvent(const std::string& Node, bool Editing, const std::vector<PlannedTag>& Tags) {
-  CheckedTagWriter write(Keyhive, Node);
-  std::vector<std::pair<const char*, std::string>> old;
-  if (Editing) {
-    // The store must take a write before the old node goes: the caption is
-    // written over with the value the save writes anyway.
-    if (!write.text(KHVAccess::kCaption, NameEdit->windowText())) return false;
-    for (const char* tag : KHVAccess::kEventTags) {
-      std::string value = Keyhive.GetString(Node + "." + tag, kAbsent);
-      if (value != kAbsent) old.emplace_back(tag, std::move(value));
+  // The old node's removal and the new one with its tags reach the file as
+  // one write, or none of them does.
+  KHVAccess::OneWrite write(Keyhive);
+  if (Editing && !KHVAccess::DeleteEventNode(Keyhive, Node) && KHVAccess::EventExists(Keyhive, FEventName)) return false;
+  if (!KHVAccess::AddEventNode(Keyhive, Node)) return false;
+  const KHVAccess::SelectedEvent selected(Keyhive.control(), Node);
+  for (const PlannedTag& tag : Tags) {
+    bool written = false;
+    switch (tag.Type) {
+      case PlannedTag::Kind::Text: written = KHVAccess::WriteText(tag.Tag, tag.Text); break;
+      case PlannedTag::Kind::Integer: written = KHVAccess::WriteInteger(tag.Tag, static_cast<LONG>(tag.Number)); break;
+      case PlannedTag::Kind::Boolean: written = KHVAccess::WriteBoolean(tag.Tag, tag.Number != 0); break;
+      case PlannedTag::Kind::Date: written = KHVAccess::WriteDate(tag.Text); break;
     }
-    if (!Keyhive.DeleteNode(Node) && Keyhive.Exists(Node)) return false;
+    if (!written) return false;
   }
-  // No half-written event stays: the new node goes, the old event comes back
-  // as far as the store takes it.
-  const auto rollBack = [&] {
-    (void)Keyhive.DeleteNode(Node);
-    if (Editing && Keyhive.AddNode(Node))
-      for (const auto& [tag, value] : old) (void)Keyhive.SetString(Node + "." + tag, value);
-  };
-  bool written = false;
-  try {
-    written = Keyhive.AddNode(Node);
-    for (const PlannedTag& tag : Tags) {
-      if (!written) break;
-      switch (tag.Type) {
-        case PlannedTag::Kind::Text: written = write.text(tag.Tag, tag.Text); break;
-        case PlannedTag::Kind::Integer: written = write.integer(tag.Tag, static_cast<LONG>(tag.Number)); break;
-        case PlannedTag::Kind::Boolean: written = write.boolean(tag.Tag, tag.Number != 0); break;
-        case PlannedTag::Kind::Date: written = write.date(tag.Text); break;
-      }
-    }
-  } catch (...) {
-    rollBack();
-    throw;
-  }
-  if (written) return true;
-  rollBack();
-  return false;
+  return write.commit();
 }
 
 void TfrmAddEdit::btnOKClick() {
   try {
-    if (Keyhive.IniFile().empty()) return;
+    if (KHVAccess::IniFile(Keyhive).empty()) return;
     // The button is enabled exactly when the rule holds, except for a
     // period-configurable-only event, whose numbers are checked below.
     if (!FPeriodConfigOnly && !IsInputValid()) return;
     const std::string name = NameEdit->windowText();
     const bool editing = !FEventName.empty();
-    const std::string node = KHVAccess::EventNode(Keyhive.Root(), editing ? FEventName : name);
+    const std::string node = KHVAccess::EventNode(KHVAccess::Root(Keyhive), editing ? FEventName : name);
     if (const std::string refusal = SaveRefusal(); !refusal.empty()) {
       ui::ShowInformation(hwnd(), refusal);
       return;

@@ -120,8 +120,9 @@ class TfrmAddEdit final : public ui::Form {
   [[nodiscard]] std::string SaveRefusal();
   // The tags to write, in their order (the schedule's numbers are valid).
   [[nodiscard]] std::vector<PlannedTag> PlannedTags();
-  // Deletes and re-creates the node and writes the tags; false (after
-  // putting the old event back) when the store refused a write.
+  // Deletes and re-creates the node and writes the tags, all as one write
+  // of the INI file; false when the store refused a write or the file could
+  // not be rewritten, the old event then still in the file as it was.
   [[nodiscard]] bool WriteEvent(const std::string& Node, bool Editing, const std::vector<PlannedTag>& Tags);
 
   TTimekeep2X& FOwner;

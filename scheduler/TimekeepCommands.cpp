@@ -142,11 +142,14 @@ void TTimekeep2X::btnDeleteClick() {
   ui::ListView& list = EventsList();
   if (row >= list.rowCount()) return;
   const std::string caption = list.itemText(row, 0);
-  const std::string eventsNode = EventsNodePath();
+  const std::string root = GetRoot();
   bool deleted = false;
   std::string removed;
   // Only the row selected last.
   if (caption != FSelectedCaption) return;
+  // The deletion and the renumbering reach the file as one write, opened at
+  // the first Yes.
+  std::optional<KHVAccess::OneWrite> write;
   (void)ForEachEventOfRow(caption, row, [&](const std::string& name) {
     if (KHVAccess::ReadReadOnly()) {
       RaiseError(errReadOnly, name);
@@ -157,15 +160,20 @@ void TTimekeep2X::btnDeleteClick() {
       const int answer =
           ui::MessageBox(form.hwnd(), res::LoadText(res::IDS_REALLY_DELETE) + caption, "Confirm", MB_YESNO | MB_ICONQUESTION);
       if (answer != IDYES) return;
-      deleted = Keyhive.DeleteNode(eventsNode + "." + name);
-      checkKeyhive("deleting an event");
+      if (!write) write.emplace(Keyhive);
+      deleted = KHVAccess::DeleteEventNode(Keyhive, KHVAccess::EventNode(root, name));
       removed = name;
     }
   });
   if (!deleted) return;
   FireDeletedEvent(removed);
   RefreshEvents(ReloadMode::Event, removed);
-  SaveListOrder();
+  const bool written = SaveListOrder() && write->commit();
+  write.reset();
+  if (written) return;
+  // The event is still stored: its row and record come back.
+  RefreshEvents(ReloadMode::Event, removed);
+  RefusedWrite();
 }
 
 // --- Up and Down.
@@ -201,7 +209,14 @@ void TTimekeep2X::MoveSelectedEvent(bool Up) {
     (void)list.selectRow(placed);
     (void)list.setFocusedRow(placed);
   }
-  SaveListOrder();
+  bool written = false;
+  {
+    KHVAccess::OneWrite write(Keyhive);
+    written = SaveListOrder() && write.commit();
+  }
+  if (written) return;
+  ShowStoredRows();
+  RefusedWrite();
 }
 
 // --- Execute.

@@ -108,7 +108,7 @@ void TTimekeep2X::RefreshEvents(ReloadMode Mode, const std::string& EventName) {
   EventsList().deleteAllRows();
   if (Mode == ReloadMode::Init) {
     DiscardAllRecords();
-  } else {
+  } else if (Mode == ReloadMode::Event) {
     // An event added again after its section vanished outside the control
     // still has its old record: one record per event.
     RemoveEventRec(EventName);
@@ -123,17 +123,16 @@ void TTimekeep2X::RefreshEvents(ReloadMode Mode, const std::string& EventName) {
   DisableSelectionButtons();
 }
 
+// The store is read in one state of the file, looked at once, and each
+// event's tags once: the schedule tags that its row's texts read are the
+// ones its record takes.
 void TTimekeep2X::LoadEvents(ReloadMode Mode, const std::string& EventName) {
-  const std::string iniFile = Keyhive.IniFile();
-  checkKeyhive("reading IniFile");
+  const profile::ConsistentReads reads;
+  const std::string iniFile = GetIniFile();
   if (iniFile.empty()) return;
-  Keyhive.SetIniFile(iniFile);
-  checkKeyhive("setting IniFile");
-  const std::string root = Keyhive.Root();
-  checkKeyhive("reading Root");
-  const std::string eventsNode = KHVAccess::EventsNode(root);
-  const std::string listing = Keyhive.Browse(eventsNode);
-  checkKeyhive("reading the events");
+  KHVAccess::SetIniFile(Keyhive, iniFile);
+  const std::string root = GetRoot();
+  const std::vector<std::string> names = KHVAccess::ListEventNames(Keyhive);
   FRowOrders->clear();
 
   ui::ListView& list = EventsList();
@@ -142,14 +141,13 @@ void TTimekeep2X::LoadEvents(ReloadMode Mode, const std::string& EventName) {
   // A conversion failure ends only its own event's load; the first one is
   // reported once every event has been loaded.
   std::exception_ptr firstFailure;
-  for (const std::string& name : KHVAccess::EventNames(listing)) {
-    const KHVAccess::SelectedEvent selected(Keyhive.control(), eventsNode + "." + name);
-    const std::string& node = selected.node();
+  for (const std::string& name : names) {
+    const KHVAccess::SelectedEvent selected(Keyhive.control(), KHVAccess::EventNode(root, name));
     const std::string caption = KHVAccess::ReadCaption();
     const LONG order = KHVAccess::ReadOrder();
     if (caption == KHVAccess::kMissing) {
       // An incomplete event: removed from the store, no row, no record.
-      (void)Keyhive.DeleteNode(node);
+      (void)KHVAccess::DeleteEventNode(Keyhive, selected.node());
       continue;
     }
 
@@ -160,10 +158,12 @@ void TTimekeep2X::LoadEvents(ReloadMode Mode, const std::string& EventName) {
     const bool enabled = KHVAccess::ReadEnabled();
     if (enabled) list.setChecked(row, true);  // a new row's box is clear
     const LONG frequency = KHVAccess::ReadFrequency();
+    KHVAccess::ScheduleTags tags;
     try {
       list.setItemText(row, 1, FrequencyText(frequency));
-      list.setItemText(row, 2, ScheduleText(name, frequency));
-      if (Mode != ReloadMode::Init && name != EventName) continue;  // keeps the record it has
+      list.setItemText(row, 2, ScheduleText(tags, frequency));
+      if (Mode == ReloadMode::Rows || (Mode == ReloadMode::Event && name != EventName))
+        continue;  // keeps the record it has
 
       auto record = std::make_unique<EventRec>();
       record->Name = name;
@@ -171,12 +171,12 @@ void TTimekeep2X::LoadEvents(ReloadMode Mode, const std::string& EventName) {
       record->Enabled = enabled;
       record->Frequency = frequency;
       record->Command = KHVAccess::ReadCommand();
-      record->Period = KHVAccess::ReadPeriod();
-      record->Date = KHVAccess::ReadDate();
-      record->Time = KHVAccess::ReadTime();
-      record->DayOfWeek = KHVAccess::ReadDayOfWeek();
-      record->DayOfMonth = KHVAccess::ReadDayOfMonth();
-      record->MsCount = static_cast<float>(record->Period) - 1.0f;
+      record->Period = tags.Period();
+      record->Date = tags.Date();
+      record->Time = tags.Time();
+      record->DayOfWeek = tags.DayOfWeek();
+      record->DayOfMonth = tags.DayOfMonth();
+      record->MsCount = static_cast<std::int64_t>(record->Period) - 1;
       record->ReadOnly = KHVAccess::ReadReadOnly();
       record->PeriodConfigOnly = KHVAccess::ReadPeriodConfigOnly();
       record->Order = order;
@@ -305,11 +305,11 @@ void TTimekeep2X::MsTimerTimer() {
       FMsWalking, FMsWalkSerial, &EventRec::MsWalk,
       [](const EventRec& record) { return record.Frequency == fqMilliSec && record.Enabled; },
       [](EventRec& record) {
-        record.MsCount += 1.0f;
-        return static_cast<float>(record.Period) <= record.MsCount;
+        ++record.MsCount;
+        return record.Period <= record.MsCount;
       },
       [](EventRec& record, bool listed) {
-        if (listed) record.MsCount = 0.0f;
+        if (listed) record.MsCount = 0;
       });
 }
 

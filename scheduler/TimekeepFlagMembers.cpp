@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "scheduler/CheckedTagWriter.h"
 #include "scheduler/KHVAccess.h"
 #include "scheduler/TimekeepImpl.h"
 
@@ -34,10 +33,9 @@ bool readFlag(TTimekeep2X::EventFlag flag) {
 
 HRESULT TTimekeep2X::SetEventFlag(EventFlag Flag, BSTR EventName, VARIANT_BOOL Value, VARIANT_BOOL* Result) {
   return Answer(Result, VARIANT_FALSE, [&] {
-    OnExistingEvent(EventName, [&](const std::string& name, const std::string& stored, const std::string& node) {
+    OnExistingEvent(EventName, [&](const std::string& name, const std::string& stored, const std::string&) {
       const bool value = Value != 0;
-      CheckedTagWriter write(Keyhive, node);
-      if (!write.boolean(tagOf(Flag), value)) return;
+      if (!KHVAccess::WriteBoolean(tagOf(Flag), value)) return;
       if (Flag == EventFlag::Enabled) {
         // Raised before the reload: a handler still sees the old row.
         FireChangeEvent(name);
@@ -87,8 +85,7 @@ HRESULT TTimekeep2X::GetEnable(BSTR EventName, VARIANT_BOOL* Value) {
 
 LONG TTimekeep2X::GetNoOfEvents() {
   if (IniFileMissing()) return 0;
-  const std::string listing = Keyhive.Browse(EventsNodePath());
-  checkKeyhive("reading the events");
+  const std::string listing = KHVAccess::EventsListing(Keyhive);
   // Every child name is followed by a ";"; the one that opens the children
   // part is the last character of a listing without children.
   LONG count = 0;
@@ -135,8 +132,7 @@ HRESULT TTimekeep2X::SetCaption(BSTR EventName, BSTR Caption, VARIANT_BOOL* Resu
       return;
     }
     const auto selected = SelectEventNode(*stored);
-    CheckedTagWriter write(Keyhive, selected.node());
-    if (!write.text(KHVAccess::kCaption, caption)) return;
+    if (!KHVAccess::WriteCaption(caption)) return;
     *Result = VARIANT_TRUE;
     PatchRecords(*stored, [&](EventRec& record) { record.Caption = caption; });
     FireChangeEvent(name);

@@ -147,9 +147,7 @@ void TTimekeep2X::CreateComponents() {
 void TTimekeep2X::Loaded() {
   // The class library's own handling has nothing to do here.
   if (!FInitialized) return;
-  const std::string iniFile = Keyhive.IniFile();
-  checkKeyhive("reading IniFile");
-  if (!iniFile.empty()) RefreshEvents(ReloadMode::Init, {});
+  if (!GetIniFile().empty()) RefreshEvents(ReloadMode::Init, {});
 }
 
 void TTimekeep2X::Initialize() {
@@ -189,7 +187,8 @@ void TTimekeep2X::FireDestroy() {
   // The list's order and check boxes go back to the store first. Nothing can
   // report a failure at this point: the destruction goes on without it.
   try {
-    SaveListOrder();
+    KHVAccess::OneWrite write(Keyhive);
+    if (SaveListOrder()) (void)write.commit();
   } catch (const std::exception&) {
   }
   // Both timers' walks stop: there is no record list to walk any more.
@@ -236,7 +235,6 @@ void TTimekeep2X::FireDeletedEvent(const std::string& EventName) {
 
 // --- Members.
 
-void TTimekeep2X::checkKeyhive(const char* what) { KHVAccess::CheckCall(Keyhive, what); }
 
 HRESULT TTimekeep2X::AboutBox() {
   return guarded([] { ShowAbout(); });

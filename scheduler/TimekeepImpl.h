@@ -71,7 +71,9 @@ struct EventRec {
   LONG Order = -1;
   bool ReadOnly = false;
   bool PeriodConfigOnly = false;
-  float MsCount = 0;
+  // Whole 100 ms ticks: wide enough for every stored period, whose
+  // Period - 1 start and count up to Period never overflow.
+  std::int64_t MsCount = 0;
   DATE NextTime = 0;
   // The last walk of each timer that visited this record (the walks' own
   // bookkeeping: a walk visits every record once, also when the list changes
@@ -238,6 +240,7 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
     Event,  // discards every one of the name it is given (also one left
             // behind by a section removed behind the control's back) and
             // builds it anew when the event is listed; keeps the others
+    Rows,   // keeps every record
   };
   // Rebuilds every list row from the store and the records by Mode. A
   // conversion failure leaves its event without a record while the load
@@ -271,8 +274,13 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   // Discards every record with this name (exact); none, nothing.
   void RemoveEventRec(const std::string& EventName);
   // Writes "Order" and "Enabled" of every listed event from the list rows
-  // (TimekeepListOrder.cpp).
-  void SaveListOrder();
+  // (TimekeepListOrder.cpp); false when the store refused a write.
+  [[nodiscard]] bool SaveListOrder();
+  // After a write the store refused: the rows go back to what the file
+  // holds (the records stay), and the failure goes to the user command's
+  // error box as an exception with the library's text for it.
+  void ShowStoredRows();
+  [[noreturn]] static void RefusedWrite();
   // Disables Edit, Delete, Up, Down, Execute and their menu items
   // (TimekeepListOrder.cpp).
   void DisableSelectionButtons();
@@ -319,6 +327,8 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   // event's tags and throws their conversion errors.
   [[nodiscard]] static std::string FrequencyText(LONG Frequency);
   [[nodiscard]] std::string ScheduleText(const std::string& EventName, LONG Frequency);
+  // The same text from the tags of the event selected now, each read once.
+  [[nodiscard]] static std::string ScheduleText(KHVAccess::ScheduleTags& Tags, LONG Frequency);
   [[nodiscard]] static std::string DayOfWeekName(LONG DayOfWeek);
 
   class WalkScope;
@@ -337,8 +347,6 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   [[nodiscard]] std::size_t NextUnvisited(std::size_t From, std::uint64_t EventRec::*Walk,
                                           std::uint64_t Serial) const;
   [[nodiscard]] bool IsRecordDiscarded(const EventRec* record) const;
-  // Throws the Keyhive control's failure after a call of it (TimekeepImpl.cpp).
-  void checkKeyhive(const char* what);
 
   // The start of a member with one result: E_POINTER without it, else the
   // initial result, then Body under the failure rule.
@@ -352,8 +360,7 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
   // --- What the event members share (TimekeepMemberSupport.cpp).
   // True, after OnError 0 with an empty name, when no IniFile is set.
   [[nodiscard]] bool IniFileMissing();
-  // The events node of the current Root; its listing's event names.
-  [[nodiscard]] std::string EventsNodePath();
+  // The listing's event names under the current Root.
   [[nodiscard]] std::vector<std::string> StoredEventNames();
   // Exists of the event node (ignores case).
   [[nodiscard]] bool EventNodeExists(const std::string& EventName);

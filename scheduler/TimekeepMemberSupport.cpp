@@ -52,8 +52,6 @@ bool TTimekeep2X::IniFileMissing() {
   return true;
 }
 
-std::string TTimekeep2X::EventsNodePath() { return KHVAccess::EventsNode(GetRoot()); }
-
 std::vector<std::string> TTimekeep2X::StoredEventNames() { return KHVAccess::ListEventNames(Keyhive); }
 
 bool TTimekeep2X::EventNodeExists(const std::string& EventName) { return KHVAccess::EventExists(Keyhive, EventName); }
@@ -71,7 +69,7 @@ std::optional<std::string> TTimekeep2X::ExistingEvent(const std::string& EventNa
 }
 
 KHVAccess::SelectedEvent TTimekeep2X::SelectEventNode(const std::string& EventName) {
-  return KHVAccess::SelectedEvent(Keyhive.control(), EventsNodePath() + "." + EventName);
+  return KHVAccess::SelectedEvent(Keyhive.control(), KHVAccess::EventNode(GetRoot(), EventName));
 }
 
 std::optional<std::string> TTimekeep2X::OpenEvent(const std::string& EventName, const std::function<bool()>& Checks) {
@@ -90,15 +88,18 @@ void TTimekeep2X::OnExistingEvent(
   Body(name, *stored, selected.node());
 }
 
+// The order first: the cheaper question, and the one that rules out the
+// events of other rows.
 bool TTimekeep2X::SelectedEventIsRow(const std::string& Caption, LONG Row) {
-  return KHVAccess::ReadCaption() == Caption && KHVAccess::ReadOrder() == Row;
+  return KHVAccess::ReadOrder() == Row && KHVAccess::ReadCaption() == Caption;
 }
 
 std::size_t TTimekeep2X::ForEachEventOfRow(const std::string& Caption, LONG Row,
                                            const std::function<void(const std::string& Name)>& Visit) {
+  const std::string root = GetRoot();
   const std::vector<std::string> names = StoredEventNames();
   for (const std::string& name : names) {
-    const auto selected = SelectEventNode(name);
+    const KHVAccess::SelectedEvent selected(Keyhive.control(), KHVAccess::EventNode(root, name));
     if (SelectedEventIsRow(Caption, Row)) Visit(name);
   }
   return names.size();

@@ -5,15 +5,17 @@
 // variants, 0), refuses without IniFile with OnError 0 and then runs its own
 // tests in order; a refusal returns S_OK with the initial results. A name
 // that exists is used in the listing's spelling for the store, the records
-// and the reload, while the events raised carry the caller's text. A write
-// that the store refuses ends the member with false and raises nothing.
+// and the reload, while the events raised carry the caller's text. An add
+// and a delete with its renumbering are one write of the INI file, whole or
+// not at all: a write that the store refuses, or a rewrite of the file that
+// fails, ends the member with false, raises nothing and leaves the file as
+// it was.
 #include <optional>
 #include <string>
 
 #include "interfaces/timekeep2/timekeep2_enums.h"
 #include "platform/rtl/text_conversion.h"
 #include "platform/ui/list_view.h"
-#include "scheduler/CheckedTagWriter.h"
 #include "scheduler/EventSchedule.h"
 #include "scheduler/KHVAccess.h"
 #include "scheduler/TimekeepImpl.h"
@@ -64,9 +66,7 @@ HRESULT TTimekeep2X::SetScheduledEvent(BSTR EventName, BSTR Command, FrequencyEn
   return Answer(Result, VARIANT_FALSE, [&] {
     const std::string name = com::bstrToUtf8(EventName);
     if (IniFileMissing()) return;
-    const std::string iniFile = GetIniFile();
-    Keyhive.SetIniFile(iniFile);
-    checkKeyhive("setting IniFile");
+    KHVAccess::SetIniFile(Keyhive, GetIniFile());
     if (name.find('.') != std::string::npos) {
       RaiseError(errDotInName, name);
       return;
@@ -93,23 +93,16 @@ HRESULT TTimekeep2X::SetScheduledEvent(BSTR EventName, BSTR Command, FrequencyEn
         day && day->storage == EventSchedule::Storage::Integer ? variant_text::VariantToInteger(Date) : 0;
 
     const auto selected = SelectEventNode(name);
-    const bool added = Keyhive.AddNode(selected.node());
-    checkKeyhive("adding an event");
-    if (!added) return;
-    CheckedTagWriter write(Keyhive, selected.node());
-    bool written = write.text(KHVAccess::kCaption, name) &&
-                   write.text(KHVAccess::kCommand, com::bstrToUtf8(Command)) &&
-                   write.integer(KHVAccess::kFrequency, Frequency);
+    KHVAccess::OneWrite write(Keyhive);
+    if (!KHVAccess::AddEventNode(Keyhive, selected.node())) return;
+    bool written = KHVAccess::WriteCaption(name) && KHVAccess::WriteCommand(com::bstrToUtf8(Command)) &&
+                   KHVAccess::WriteFrequency(Frequency);
     if (written && day)
-      written = day->storage == EventSchedule::Storage::Date ? write.date(dateText) : write.integer(day->tag, dayNumber);
-    written = written && write.text(KHVAccess::kTime, timeText) && write.integer(KHVAccess::kPeriod, Period) &&
-              write.integer(KHVAccess::kOrder, EventsList().rowCount()) &&
-              write.boolean(KHVAccess::kEnabled, Enabled != 0);
-    if (!written) {
-      // No half-written event stays behind.
-      (void)Keyhive.DeleteNode(selected.node());
-      return;
-    }
+      written = day->storage == EventSchedule::Storage::Date ? KHVAccess::WriteDate(dateText)
+                                                             : KHVAccess::WriteInteger(day->tag, dayNumber);
+    written = written && KHVAccess::WriteTime(timeText) && KHVAccess::WritePeriod(Period) &&
+              KHVAccess::WriteOrder(EventsList().rowCount()) && KHVAccess::WriteEnabled(Enabled != 0);
+    if (!written || !write.commit()) return;
     *Result = VARIANT_TRUE;
     FireAddedEvent(name);
     RefreshEvents(ReloadMode::Event, name);
@@ -153,13 +146,20 @@ HRESULT TTimekeep2X::DeleteScheduledEvent(BSTR EventName, VARIANT_BOOL* Result) 
       const bool periodConfigOnly = KHVAccess::ReadPeriodConfigOnly();
       if (!readOnly && !periodConfigOnly) {
         const LONG order = KHVAccess::ReadOrder();
-        const bool deleted = Keyhive.DeleteNode(node);
-        checkKeyhive("deleting an event");
-        if (!deleted) return;
-        ui::ListView& list = EventsList();
-        if (order >= 0 && order < list.rowCount()) list.deleteRow(order);
-        RefreshEvents(ReloadMode::Event, stored);
-        SaveListOrder();
+        bool deleted = false;
+        {
+          KHVAccess::OneWrite write(Keyhive);
+          if (!KHVAccess::DeleteEventNode(Keyhive, node)) return;
+          ui::ListView& list = EventsList();
+          if (order >= 0 && order < list.rowCount()) list.deleteRow(order);
+          RefreshEvents(ReloadMode::Event, stored);
+          deleted = SaveListOrder() && write.commit();
+        }
+        if (!deleted) {
+          // The event is still stored: its row and record come back.
+          RefreshEvents(ReloadMode::Event, stored);
+          return;
+        }
         FireDeletedEvent(name);
         *Result = VARIANT_TRUE;
       }

@@ -34,15 +34,10 @@ const StoredProperty* findStored(const std::string& name) {
 
 // --- Accessors.
 
-std::string TTimekeep2X::GetIniFile() {
-  std::string value = Keyhive.IniFile();
-  checkKeyhive("reading IniFile");
-  return value;
-}
+std::string TTimekeep2X::GetIniFile() { return KHVAccess::IniFile(Keyhive); }
 
 void TTimekeep2X::SetIniFile(const std::string& Value) {
-  Keyhive.SetIniFile(Value);
-  checkKeyhive("setting IniFile");
+  KHVAccess::SetIniFile(Keyhive, Value);
   control::ActiveForm& form = requireForm();
   ui::Control& add = SideButton(form_names::kAdd);
   add.setEnabled(!Value.empty());
@@ -53,16 +48,11 @@ void TTimekeep2X::SetIniFile(const std::string& Value) {
   SetVisibleButtons(GetVisibleButtons());
 }
 
-std::string TTimekeep2X::GetRoot() {
-  std::string value = Keyhive.Root();
-  checkKeyhive("reading Root");
-  return value;
-}
+std::string TTimekeep2X::GetRoot() { return KHVAccess::Root(Keyhive); }
 
 void TTimekeep2X::SetRoot(const std::string& Value) {
   if (GetRoot() == Value) return;
-  Keyhive.SetRoot(Value);
-  checkKeyhive("setting Root");
+  KHVAccess::SetRoot(Keyhive, Value);
   RefreshEvents(ReloadMode::Init, {});
 }
 

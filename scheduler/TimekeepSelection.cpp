@@ -20,11 +20,21 @@ void TTimekeep2X::EventsListViewSelectItem(int Row, bool Selected) {
   }
   FSelectedIndex = Row;
   const std::string caption = EventsList().itemText(Row, 0);
-  (void)ForEachEventOfRow(caption, FSelectedIndex, [&](const std::string&) { FSelectedCaption = caption; });
+  const profile::ConsistentReads reads;
+  // One walk ties the row to its events and reads their protection, which
+  // the protection test below would read again from the same events: they
+  // are the events tied to this row, and the row's caption is then the
+  // selected caption.
+  bool protectedRow = false;
+  (void)ForEachEventOfRow(caption, FSelectedIndex, [&](const std::string&) {
+    FSelectedCaption = caption;
+    if (KHVAccess::ReadReadOnly() || KHVAccess::ReadPeriodConfigOnly()) protectedRow = true;
+  });
   UpdateUpDownButtons(FSelectedIndex);
   control::ActiveForm& form = requireForm();
   SideButton(form_names::kExecute).setEnabled(true);
-  const bool deletable = !IsProtectedRow(FSelectedIndex);
+  // The protection test's own start: OnError 0 without an INI file.
+  const bool deletable = IniFileMissing() || !protectedRow;
   SideButton(form_names::kDelete).setEnabled(deletable);
   (void)form.setMenuItemEnabled(form_names::kMenuDelete, deletable);
   SideButton(form_names::kEdit).setEnabled(true);
@@ -73,6 +83,7 @@ bool TTimekeep2X::IsProtectedRow(LONG Index) {
   if (Index >= list.rowCount()) return false;
   const std::string caption = list.itemText(Index, 0);
   if (caption != FSelectedCaption) return false;
+  const profile::ConsistentReads reads;
   bool protectedRow = false;
   (void)ForEachEventOfRow(caption, Index, [&](const std::string&) {
     if (KHVAccess::ReadReadOnly() || KHVAccess::ReadPeriodConfigOnly()) protectedRow = true;
@@ -113,7 +124,10 @@ void TTimekeep2X::EventsListViewClick() {
     if (!SelectedEventIsRow(caption, row)) return;
     const bool checked = list.isChecked(row);
     if (KHVAccess::ReadEnabled() == checked) return;
-    KHVAccess::WriteEnabled(checked);
+    if (!KHVAccess::WriteEnabled(checked)) {
+      ShowStoredRows();
+      RefusedWrite();
+    }
     SetRecordEnabledByCaption(caption, checked);
     stale = true;
     FireChangeEvent(name);

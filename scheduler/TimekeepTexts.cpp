@@ -94,11 +94,14 @@ std::string TTimekeep2X::DayOfWeekName(LONG DayOfWeek) {
 }
 
 std::string TTimekeep2X::ScheduleText(const std::string& EventName, LONG Frequency) {
+  const KHVAccess::SelectedEvent selected(Keyhive.control(), KHVAccess::EventNode(GetRoot(), EventName));
+  KHVAccess::ScheduleTags tags;
+  return ScheduleText(tags, Frequency);
+}
+
+std::string TTimekeep2X::ScheduleText(KHVAccess::ScheduleTags& Tags, LONG Frequency) {
   using EventSchedule::Meaning;
-  const std::string root = Keyhive.Root();
-  checkKeyhive("reading Root");
-  const KHVAccess::SelectedEvent selected(Keyhive.control(), KHVAccess::EventNode(root, EventName));
-  const LONG period = KHVAccess::ReadPeriod();
+  const LONG period = Tags.Period();
   const EventSchedule::Frequency* schedule = EventSchedule::Find(Frequency);
   if (!schedule) return {};
   const std::string at = " " + word(IDS_AT) + " ";
@@ -106,28 +109,28 @@ std::string TTimekeep2X::ScheduleText(const std::string& EventName, LONG Frequen
   switch (schedule->schedule().front()) {
     case Meaning::Date: {
       // The time as it was stored.
-      const std::string date = KHVAccess::ReadDate();
-      return date + at + KHVAccess::ReadTime();
+      const std::string date = Tags.Date();
+      return date + at + Tags.Time();
     }
     case Meaning::Period: {
       const std::string every = everyPeriod(schedule->unit, period);
       if (!schedule->dateRow) return every;
       const StringId past =
           schedule->holds(Meaning::SecondOfMinute) ? IDS_SECOND_PAST_THE_MINUTE : IDS_MINUTE_PAST_THE_HOUR;
-      return every + ", " + KHVAccess::ReadTime() + " " + word(past);
+      return every + ", " + Tags.Time() + " " + word(past);
     }
     case Meaning::DayOfWeek: {
-      const std::string weekday = DayOfWeekName(KHVAccess::ReadDayOfWeek());
-      return word(IDS_EVERY_LARGE) + " " + weekday + at + timeOfDayText(KHVAccess::ReadTime());
+      const std::string weekday = DayOfWeekName(Tags.DayOfWeek());
+      return word(IDS_EVERY_LARGE) + " " + weekday + at + timeOfDayText(Tags.Time());
     }
     case Meaning::DayOfMonth: {
-      const std::string day = rtl::integerToText(KHVAccess::ReadDayOfMonth());
-      return word(IDS_EVERY_LARGE) + " " + day + dayOfMonthSuffix(day) + at + timeOfDayText(KHVAccess::ReadTime());
+      const std::string day = rtl::integerToText(Tags.DayOfMonth());
+      return word(IDS_EVERY_LARGE) + " " + day + dayOfMonthSuffix(day) + at + timeOfDayText(Tags.Time());
     }
     case Meaning::TimeOfDay:  // a time of day alone
     case Meaning::SecondOfMinute:
     case Meaning::MinuteOfHour:
-      return word(IDS_EVERY_DAY_AT) + at + timeOfDayText(KHVAccess::ReadTime());
+      return word(IDS_EVERY_DAY_AT) + at + timeOfDayText(Tags.Time());
   }
   return {};
 }

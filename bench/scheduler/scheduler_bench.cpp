@@ -7,17 +7,32 @@
 // calls of the store (the embedded Keyhive control) per event;
 //   - raise: with 1,000 and 10,000 events that are all due at every tick
 //     (every second, and every 100 ms), a walk of each timer, per event it
-//     raises, as a ratio to the 1,000-event case (1.0: the same per event).
+//     raises, as a ratio to the 1,000-event case (1.0: the same per event);
+//   - the store's operations with 10, 1,000 and 10,000 events, in thread CPU
+//     time (the best of a few runs): opening the file (put IniFile, the
+//     file changed just before) against one parse of the file by the tag
+//     store (its first read after the change), an add
+//     (SetScheduledEvent) against an open, a row selection against an open,
+//     and the cost of an add, a delete with the renumbering of every other
+//     event (DeleteScheduledEvent of the top row's event) and a move (Down
+//     on the top row).
 // Usage: bench_scheduler [FOLDER]   (default: a new folder under /tmp)
 #include <dlfcn.h>
 #include <stdlib.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <fstream>
+#include <iterator>
+#include <thread>
+#include <ctime>
+#include <algorithm>
+#include <functional>
 #include <string>
 
 #include "bench/bench_support.h"
+#include "platform/com/bstr.h"
 #include "platform/com/object.h"
 #include "platform/com/server_module.h"
 #include "platform/ui/application.h"
@@ -39,6 +54,8 @@ struct TimekeepEngineAccess {
   static void makeAllDue(TTimekeep2X& c) {
     for (auto& record : *c.FEventRecs) record->NextTime = 0;
   }
+  static void select(TTimekeep2X& c, int row) { c.EventsListViewSelectItem(row, true); }
+  static void moveDown(TTimekeep2X& c) { c.MoveSelectedEvent(false); }
 };
 
 namespace {
@@ -166,6 +183,103 @@ RaiseResult measureRaise(const std::string& folder, int count) {
   return result;
 }
 
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+double threadCpuNs() {
+  timespec t {};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+// The least thread CPU time of `runs` calls of `timed`, each after an
+// untimed call of `prepare`; in milliseconds.
+double bestMs(int runs, const std::function<void()>& prepare, const std::function<void()>& timed) {
+  double best = 1e300;
+  for (int run = 0; run < runs; ++run) {
+    prepare();
+    const double start = threadCpuNs();
+    timed();
+    best = std::min(best, threadCpuNs() - start);
+  }
+  return best / 1e6;
+}
+
+struct StoreResult {
+  double parseMs = 0;
+  double openMs = 0;
+  double addMs = 0;
+  double deleteMs = 0;
+  double moveMs = 0;
+  double selectMs = 0;
+};
+
+bool addEvent(TTimekeep2X& control, const std::string& name) {
+  com::Bstr n(name), command("run");
+  VARIANT_BOOL result = VARIANT_FALSE;
+  const com::Variant none;
+  return SUCCEEDED(control.SetScheduledEvent(n.get(), command.get(), timekeep2::fqDay, none.get(),
+                                             com::Variant::fromString("23:59:59").get(), 1, VARIANT_TRUE, &result)) &&
+         result == VARIANT_TRUE;
+}
+
+bool deleteEvent(TTimekeep2X& control, const std::string& name) {
+  com::Bstr n(name);
+  VARIANT_BOOL result = VARIANT_FALSE;
+  return SUCCEEDED(control.DeleteScheduledEvent(n.get(), &result)) && result == VARIANT_TRUE;
+}
+
+std::string eventOfRow(TTimekeep2X& control, int row) {
+  BSTR name = nullptr;
+  VARIANT_BOOL found = VARIANT_FALSE;
+  std::string text;
+  if (SUCCEEDED(control.GetEventNo(row, &name, &found)) && found) text = com::bstrToUtf8(name);
+  SysFreeString(name);
+  return text;
+}
+
+void require(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "%s failed\n", what);
+  std::exit(1);
+}
+
+StoreResult measureStore(const std::string& folder, int count) {
+  StoreResult r;
+  const std::string path = folder + "/Store" + std::to_string(count) + ".ini";
+  writeEvents(path, count, idleFrequency);
+  com::ComPtr<TTimekeep2X> control = makeControl();
+  const int runs = count >= 10000 ? 3 : 5;
+  control->Keyhive.SetIniFile(path);
+  // The file with other bytes (a comment at its end), settled: the next
+  // read parses it.
+  int version = 0;
+  const std::string events = readFile(path);
+  const auto changeFile = [&] {
+    std::ofstream(path, std::ios::binary) << events << "; " << ++version << "\n";
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  };
+  r.parseMs = bestMs(runs * 2, changeFile, [&] { (void)control->Keyhive.GetString("Events.Event0.Caption", ""); });
+  r.openMs = bestMs(runs, [&] { control->Keyhive.SetIniFile(""); changeFile(); },
+                    [&] { control->SetIniFile(path); });
+  requireRecords(*control, count);
+  int added = 0;
+  std::string fresh;
+  r.addMs = bestMs(runs, [&] { fresh = "Fresh" + std::to_string(added++); },
+                   [&] { require(addEvent(*control, fresh), "an add"); });
+  std::string top;
+  r.deleteMs = bestMs(runs, [&] {
+                        if (!top.empty()) require(addEvent(*control, top), "adding back");
+                        top = eventOfRow(*control, 0);
+                      },
+                      [&] { require(deleteEvent(*control, top), "a delete"); });
+  r.moveMs = bestMs(runs, [&] { Access::select(*control, 0); }, [&] { Access::moveDown(*control); });
+  r.selectMs = bestMs(runs, [] {}, [&] { Access::select(*control, count / 2); });
+  return r;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -201,6 +315,17 @@ int main(int argc, char** argv) {
     const RaiseResult r = count == 1000 ? raiseBase : measureRaise(folder, count);
     std::printf("%8d %18.1f %8.2f %18.1f %8.2f\n", count, r.eventNs, r.eventNs / raiseBase.eventNs, r.msNs,
                 r.msNs / raiseBase.msNs);
+  }
+
+  std::printf("\nThe store's operations, thread CPU ms (best of a few runs). Aims: open <= 10x one parse;\n"
+              "add <= 1.5x open; a row selection <= 5%% of an open.\n");
+  std::printf("%8s %9s %9s %8s %9s %8s %9s %8s %9s %9s\n", "events", "parse", "open", "/parse", "add", "/open",
+              "select", "/open", "delete", "move");
+  for (int count : {10, 1000, 10000}) {
+    const StoreResult r = measureStore(folder, count);
+    std::printf("%8d %9.3f %9.3f %8.2f %9.3f %8.2f %9.3f %7.2f%% %9.3f %9.3f\n", count, r.parseMs, r.openMs,
+                r.openMs / r.parseMs, r.addMs, r.addMs / r.openMs, r.selectMs, r.selectMs / r.openMs * 100,
+                r.deleteMs, r.moveMs);
   }
   return 0;
 }

@@ -72,12 +72,20 @@ int FaultyFileSystem::open(const std::string& path, int flags, unsigned mode) {
     FileStatus existing;
     if (next_.lstat(path, existing) != 0) return -EACCES;
   }
-  return next_.open(path, flags, mode);
+  const int fd = next_.open(path, flags, mode);
+  if (fd >= 0) descriptors_[fd] = Descriptor {(flags & O_CREAT) != 0, false};
+  return fd;
 }
 
 int FaultyFileSystem::close(int fd) {
   enter(FileOperation::Close);  // a failing close still releases the descriptor
+  descriptors_.erase(fd);
   return next_.close(fd);
+}
+
+void FaultyFileSystem::markDirty(int fd, long result) {
+  if (result <= 0) return;
+  if (const auto d = descriptors_.find(fd); d != descriptors_.end()) d->second.dirty = true;
 }
 
 long FaultyFileSystem::readAt(int fd, char* buffer, std::size_t size, std::int64_t offset) {
@@ -93,12 +101,17 @@ long FaultyFileSystem::writeAt(int fd, const char* data, std::size_t size, std::
   }
   const long n = next_.writeAt(fd, data, size, offset);
   if (n > 0 && spaceLeft_ >= 0) spaceLeft_ -= n;
+  markDirty(fd, n);
   return n;
 }
 
 long FaultyFileSystem::writePiecesAt(int fd, std::span<const std::string_view> pieces, std::int64_t offset) {
   if (int rc = enter(FileOperation::Write)) return rc;
-  if (spaceLeft_ < 0) return next_.writePiecesAt(fd, pieces, offset);
+  if (spaceLeft_ < 0) {
+    const long n = next_.writePiecesAt(fd, pieces, offset);
+    markDirty(fd, n);
+    return n;
+  }
   if (spaceLeft_ == 0) return -ENOSPC;
   // The write that crosses the limit is cut there, inside a piece or not.
   std::vector<std::string_view> fitting;
@@ -110,17 +123,25 @@ long FaultyFileSystem::writePiecesAt(int fd, std::span<const std::string_view> p
   }
   const long n = next_.writePiecesAt(fd, fitting, offset);
   if (n > 0) spaceLeft_ -= n;
+  markDirty(fd, n);
   return n;
 }
 
 int FaultyFileSystem::fsync(int fd) {
   if (int rc = enter(FileOperation::Fsync)) return rc;
-  return next_.fsync(fd);
+  const int rc = next_.fsync(fd);
+  if (const auto d = descriptors_.find(fd); rc == 0 && d != descriptors_.end() && d->second.dirty) {
+    d->second.dirty = false;
+    if (!d->second.created) ++durableWrites_;
+  }
+  return rc;
 }
 
 int FaultyFileSystem::truncate(int fd, std::int64_t length) {
   if (int rc = enter(FileOperation::Truncate)) return rc;
-  return next_.truncate(fd, length);
+  const int rc = next_.truncate(fd, length);
+  markDirty(fd, rc == 0 ? 1 : 0);
+  return rc;
 }
 
 int FaultyFileSystem::allocate(int fd, std::int64_t length) {
@@ -145,7 +166,9 @@ int FaultyFileSystem::chown(int fd, std::uint32_t owner, std::uint32_t group) {
 int FaultyFileSystem::rename(const std::string& from, const std::string& to) {
   if (int rc = enter(FileOperation::Rename)) return rc;
   if (inReadOnlyFolder(from) || inReadOnlyFolder(to)) return -EACCES;
-  return next_.rename(from, to);
+  const int rc = next_.rename(from, to);
+  if (rc == 0) ++durableWrites_;
+  return rc;
 }
 
 int FaultyFileSystem::unlink(const std::string& path) {

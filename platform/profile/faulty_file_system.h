@@ -9,6 +9,7 @@
 // wait for a lock ends at its deadline at once.
 #pragma once
 #include <array>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -45,7 +46,15 @@ class FaultyFileSystem final : public FileSystem {
   void clearFaults();
 
   [[nodiscard]] long calls(FileOperation op) const { return counts_[static_cast<std::size_t>(op)]; }
-  void resetCounts() { counts_.fill(0); }
+  // Durable writes of files: renames that succeeded, and flushes to disk of
+  // a file opened without O_CREAT that was written or cut since its last
+  // flush (an in-place rewrite, or putting the old bytes back after one
+  // failed). A temporary file's own flush is part of its rename.
+  [[nodiscard]] long durableWrites() const { return durableWrites_; }
+  void resetCounts() {
+    counts_.fill(0);
+    durableWrites_ = 0;
+  }
 
   int open(const std::string& path, int flags, unsigned mode) override;
   int close(int fd) override;
@@ -82,9 +91,18 @@ class FaultyFileSystem final : public FileSystem {
   int enter(FileOperation op);
   [[nodiscard]] bool inReadOnlyFolder(const std::string& path) const;
   [[nodiscard]] int withStatus(int rc, FileStatus& status) const;
+  // Notes a write or cut through fd that changed something (result > 0).
+  void markDirty(int fd, long result);
+
+  struct Descriptor {
+    bool created = false;  // opened with O_CREAT
+    bool dirty = false;    // written or cut since its last flush
+  };
 
   FileSystem& next_;
   std::array<long, static_cast<std::size_t>(FileOperation::Count_)> counts_ {};
+  long durableWrites_ = 0;
+  std::map<int, Descriptor> descriptors_;
   std::vector<Fault> faults_;
   std::int64_t spaceLeft_ = -1;  // -1: unlimited
   long callsLeft_ = -1;          // -1: no crash planned

@@ -47,6 +47,16 @@ IniDocument::IniDocument(FileBytes bytes) : bytes_(std::move(bytes)) {
   parseAll();
 }
 
+IniDocument IniDocument::copy() const {
+  IniDocument c;
+  c.bytes_ = FileBytes(std::string_view(bytes_));
+  c.lines_ = lines_;
+  c.sections_ = sections_;
+  c.byName_ = byName_;
+  c.nameBytes_ = nameBytes_;
+  return c;
+}
+
 void IniDocument::parseLines(std::size_t from, std::size_t to, LineIndex& out) const {
   std::size_t pos = from;
   while (pos < to) {

@@ -53,6 +53,10 @@ class IniDocument {
   IniDocument() = default;
   explicit IniDocument(std::string_view bytes);
   explicit IniDocument(FileBytes bytes);
+  IniDocument(IniDocument&&) = default;
+  IniDocument& operator=(IniDocument&&) = default;
+  // Copies are made on purpose only: a copy of a large file is costly.
+  [[nodiscard]] IniDocument copy() const;
 
   [[nodiscard]] std::string_view bytes() const { return bytes_; }
 

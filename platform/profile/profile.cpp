@@ -1,9 +1,12 @@
 #include "platform/profile/profile.h"
 
 #include <cstring>
+#include <memory>
+#include <set>
 
 #include "platform/profile/ini_document.h"
 #include "platform/profile/list_buffer.h"
+#include "platform/text/ascii.h"
 
 namespace profile {
 namespace {
@@ -79,7 +82,11 @@ WriteResult writeValue(std::string_view file, std::string_view section, std::str
   if (!isValidSectionName(section) || !isValidKeyName(key) || !isValidValue(text)) return WriteResult::Refused;
   const std::string stored = storedValue(text);
   return modify(
-      file, [&](const IniDocument& doc) { return std::optional(doc.planSetValue(section, key, stored)); }, true);
+      file,
+      [section = std::string(section), key = std::string(key), stored](const IniDocument& doc) {
+        return std::optional(doc.planSetValue(section, key, stored));
+      },
+      true);
 }
 
 WriteResult removeValue(std::string_view file, std::string_view section, std::string_view key) {
@@ -87,26 +94,49 @@ WriteResult removeValue(std::string_view file, std::string_view section, std::st
   key = trimmed(key);
   if (!isValidSectionName(section) || !isValidKeyName(key)) return WriteResult::Refused;
   return modify(
-      file, [&](const IniDocument& doc) { return doc.planRemoveKey(section, key); }, false);
+      file,
+      [section = std::string(section), key = std::string(key)](const IniDocument& doc) {
+        return doc.planRemoveKey(section, key);
+      },
+      false);
 }
 
 WriteResult removeSection(std::string_view file, std::string_view section) {
   section = trimmed(section);
   if (!isValidSectionName(section)) return WriteResult::Refused;
   return modify(
-      file, [&](const IniDocument& doc) { return doc.planRemoveSection(section); }, false);
+      file, [section = std::string(section)](const IniDocument& doc) { return doc.planRemoveSection(section); }, false);
 }
 
 WriteResult removeSections(std::string_view file, const std::function<bool(std::string_view)>& which) {
+  // `which` lives only for this call; a write group makes the removal again
+  // at its commit, then by the names (folded) that `which` accepted here.
+  struct Chosen {
+    bool taken = false;
+    std::set<std::string> names;
+  };
+  auto chosen = std::make_shared<Chosen>();
   return modify(
-      file, [&](const IniDocument& doc) { return doc.planRemoveSections(which); }, false);
+      file,
+      [which = &which, chosen](const IniDocument& doc) {
+        if (chosen->taken)
+          return doc.planRemoveSections(
+              [&](std::string_view name) { return chosen->names.count(platform::text::toAsciiLower(name)) != 0; });
+        chosen->taken = true;
+        return doc.planRemoveSections([&](std::string_view name) {
+          if (!(*which)(name)) return false;
+          chosen->names.insert(platform::text::toAsciiLower(name));
+          return true;
+        });
+      },
+      false);
 }
 
 WriteResult addSection(std::string_view file, std::string_view section) {
   section = trimmed(section);
   if (!isValidSectionName(section)) return WriteResult::Refused;
   return modify(
-      file, [&](const IniDocument& doc) { return doc.planAddSection(section); }, true);
+      file, [section = std::string(section)](const IniDocument& doc) { return doc.planAddSection(section); }, true);
 }
 
 WriteResult replaceSection(std::string_view file, std::string_view section, const std::vector<std::string_view>& lines) {
@@ -117,7 +147,13 @@ WriteResult replaceSection(std::string_view file, std::string_view section, cons
     if (holdsLineBreakOrNul(line) || (!t.empty() && (t.front() == '[' || t.front() == ';'))) return WriteResult::Refused;
   }
   return modify(
-      file, [&](const IniDocument& doc) { return std::optional(doc.planReplaceSection(section, lines)); }, true);
+      file,
+      [section = std::string(section), owned = std::vector<std::string>(lines.begin(), lines.end())](
+          const IniDocument& doc) {
+        const std::vector<std::string_view> views(owned.begin(), owned.end());
+        return std::optional(doc.planReplaceSection(section, views));
+      },
+      true);
 }
 
 void flushCachedCopy(std::string_view file) {
@@ -134,6 +170,17 @@ FileSystem& useFileSystem(FileSystem& fs) {
   FileSystem& previous = ProfileCache::instance().fileSystem();
   ProfileCache::instance().setFileSystem(fs);
   return previous;
+}
+
+WriteGroup::WriteGroup(std::string_view file) : mark_(ProfileCache::instance().beginGroup(absoluteFileName(file))) {}
+
+WriteGroup::~WriteGroup() { ProfileCache::instance().endGroup(mark_, committed_); }
+
+WriteResult WriteGroup::commit() {
+  if (committed_) return result_;
+  committed_ = true;
+  result_ = ProfileCache::instance().commitGroup(mark_);
+  return result_;
 }
 
 void setReadCaching(bool on) { ProfileCache::instance().setCaching(on); }

@@ -44,8 +44,12 @@
 // keep the old content); protection from programs that change the file
 // without taking the lock.
 //
+// Several writes can reach the file as one (WriteGroup, below).
+//
 // Limits: files up to 1 GiB (larger ones read as empty and refuse writes).
-// Single-threaded.
+// Single-threaded. The state (parsed copies, scopes, groups) is one per
+// process: this is a shared library, so the program and the libraries it
+// loads share it.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -120,6 +124,38 @@ class ConsistentReads {
   ~ConsistentReads() { ProfileCache::instance().endConsistentReads(); }
   ConsistentReads(const ConsistentReads&) = delete;
   ConsistentReads& operator=(const ConsistentReads&) = delete;
+};
+
+// While a group for `file` is open, the writes above to that file (by the
+// same name) in this process edit this process's copy, which every read here
+// sees, and reach the disk together, in one locked rewrite, when the
+// outermost group is committed. Each write answers at once as it will take
+// effect (a refused write is refused, a failed one is not kept). The commit
+// takes the file's lock within the usual bound and makes the group's writes,
+// in order, on the file as it is then, so that what another process wrote
+// meanwhile stays; then one replacement as a single write would make it. Other
+// processes see the file before the group or after it, never a part; a
+// commit that fails leaves the file as it was and this process's copy goes
+// back to the file. Groups nest: an inner group joins the open one, and its
+// commit only says what the outermost one would write so far. A group that
+// goes without a commit drops its writes (an inner group the writes made
+// since it opened); the file is not touched. The file system in use must
+// stay the same while a group is open (a group opened under another fails).
+class WriteGroup {
+ public:
+  explicit WriteGroup(std::string_view file);
+  ~WriteGroup();
+  WriteGroup(const WriteGroup&) = delete;
+  WriteGroup& operator=(const WriteGroup&) = delete;
+
+  // Written, Unchanged (nothing to write), or Failed (nothing written; also
+  // for a name that cannot be made absolute). Only the first call acts.
+  [[nodiscard]] WriteResult commit();
+
+ private:
+  ProfileCache::GroupMark mark_;
+  bool committed_ = false;
+  WriteResult result_ = WriteResult::Failed;
 };
 
 // Routes every file operation through fs (tests, measurements); drops all

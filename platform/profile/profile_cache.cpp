@@ -33,6 +33,8 @@ ProfileCache::~ProfileCache() {
 
 void ProfileCache::setFileSystem(FileSystem& fs) {
   flushAll();
+  // What open groups began from was read through the other file system.
+  for (auto& g : groups_) g->broken = true;
   fs_ = &fs;
 }
 
@@ -188,6 +190,9 @@ ProfileCache::Entry* ProfileCache::lastCopy(const std::string& path) {
 }
 
 const IniDocument* ProfileCache::read(const std::string& path) {
+  if (!groups_.empty()) {
+    if (const Group* g = findGroup(path); g && g->loaded) return g->exists ? &g->working : nullptr;
+  }
   Entry* e = find(path);
   if (e && caching_ && scopeDepth_ > 0 && e->checkedEpoch == epoch_) {
     e->lastUse = ++useCounter_;
@@ -208,6 +213,9 @@ const IniDocument* ProfileCache::read(const std::string& path) {
 }
 
 WriteResult ProfileCache::modify(const std::string& path, const Planner& plan, bool createMissing) {
+  if (!groups_.empty()) {
+    if (Group* g = findGroup(path)) return modifyInGroup(*g, plan, createMissing);
+  }
   LockedFile file(*fs_, path, createMissing, kWriteLockWaitNs);
   if (file.state() == LockedFile::State::Missing) return WriteResult::Unchanged;
   // A write that does not complete forgets the parsed copy; the next read
@@ -250,20 +258,173 @@ WriteResult ProfileCache::modifyLocked(const std::string& path, LockedFile& file
   if (!out.written) return WriteResult::Failed;
 
   e->document.adopt(*splice);
-  e->status = out.status;
-  e->checkedEpoch = epoch_;
-  e->lastUse = ++useCounter_;
+  settleWritten(*e, file, out);
+  return WriteResult::Written;
+}
+
+void ProfileCache::settleWritten(Entry& e, LockedFile& file, ReplaceOutcome& out) {
+  e.status = out.status;
+  e.checkedEpoch = epoch_;
+  e.lastUse = ++useCounter_;
   // Just changed, so within the window: another in-place edit in the same
   // tick could keep every stamp, on the renamed file as on the old one.
-  e->trusted = false;
+  e.trusted = false;
   if (out.inPlace) {
-    e->fd = file.commit();
+    e.fd = file.commit();
   } else {
     // Closing the old file first lets the folder flush carry its removal too.
-    e->fd = std::move(out.fd);
+    e.fd = std::move(out.fd);
     file.commit().reset();  // the new content is already at the name
-    flushFolder(fs, file.realPath());
+    flushFolder(*fs_, file.realPath());
   }
+}
+
+ProfileCache::Group* ProfileCache::findGroup(const std::string& path) {
+  for (auto& g : groups_)
+    if (g->path == path) return g.get();
+  return nullptr;
+}
+
+ProfileCache::Group* ProfileCache::groupById(std::uint64_t id) {
+  for (auto& g : groups_)
+    if (g->id == id) return g.get();
+  return nullptr;
+}
+
+void ProfileCache::closeGroup(std::uint64_t id) {
+  std::erase_if(groups_, [id](const auto& g) { return g->id == id; });
+}
+
+ProfileCache::GroupMark ProfileCache::beginGroup(const std::string& path) {
+  if (path.empty()) return {};
+  if (const Group* g = findGroup(path)) return GroupMark {g->id, g->writes.size(), false};
+  groups_.push_back(std::make_unique<Group>());
+  Group& g = *groups_.back();
+  g.path = path;
+  g.id = ++groupCounter_;
+  return GroupMark {g.id, 0, true};
+}
+
+bool ProfileCache::loadGroupBase(Group& g) {
+  // The state a read would answer from now; the commit checks it again
+  // under the lock.
+  if (const IniDocument* doc = read(g.path)) {
+    const Entry* e = find(g.path);
+    g.baseBytes = FileBytes(doc->bytes());
+    g.baseStatus = e ? e->status : FileStatus {};
+    g.baseTrusted = e && e->trusted;
+    g.working = doc->copy();
+    g.existed = g.exists = true;
+  } else {
+    FileStatus st, folder;
+    if (fs_->stat(g.path, st) != -ENOENT) return false;  // there, but it cannot be read now
+    // A link to nothing is never written through, and a file needs a folder.
+    g.creatable = fs_->lstat(g.path, st) == -ENOENT && fs_->stat(folderOf(g.path), folder) == 0 &&
+                  folder.type == FileType::Directory;
+    g.existed = g.exists = false;
+  }
+  g.loaded = true;
+  return true;
+}
+
+WriteResult ProfileCache::modifyInGroup(Group& g, const Planner& plan, bool createMissing) {
+  if (g.broken || (!g.loaded && !loadGroupBase(g))) return WriteResult::Failed;
+  if (!g.exists) {
+    if (!createMissing) return WriteResult::Unchanged;
+    if (!g.creatable) return WriteResult::Failed;
+  }
+  const std::optional<IniDocument::Splice> splice = plan(g.working);
+  if (!splice) return WriteResult::Unchanged;
+  const auto pieces = g.working.spliced(*splice);
+  if (pieces[0].size() + pieces[1].size() + pieces[2].size() > IniDocument::kMaxBytes) return WriteResult::Failed;
+  g.working.adopt(*splice);
+  g.exists = true;
+  g.writes.push_back(Group::Write {plan, createMissing});
+  return WriteResult::Written;
+}
+
+bool ProfileCache::groupChangesFile(const Group& g) const {
+  return !g.writes.empty() && (g.exists != g.existed || g.working.bytes() != std::string_view(g.baseBytes));
+}
+
+WriteResult ProfileCache::commitGroup(const GroupMark& mark) {
+  Group* g = groupById(mark.group);
+  if (!g || g->broken) return WriteResult::Failed;
+  if (!mark.outermost) return groupChangesFile(*g) ? WriteResult::Written : WriteResult::Unchanged;
+  const WriteResult result = writeGroup(*g);
+  closeGroup(mark.group);
+  return result;
+}
+
+void ProfileCache::endGroup(const GroupMark& mark, bool committed) {
+  Group* g = groupById(mark.group);
+  if (!g) return;
+  if (mark.outermost) {
+    closeGroup(mark.group);
+    return;
+  }
+  if (committed || g->writes.size() <= mark.writes) return;
+  // The level's writes go: the working copy is made again from the state
+  // the group began from and the writes kept before the level opened.
+  g->writes.erase(g->writes.begin() + static_cast<std::ptrdiff_t>(mark.writes), g->writes.end());
+  g->working = IniDocument(std::string_view(g->baseBytes));
+  g->exists = g->existed;
+  for (const Group::Write& w : g->writes) {
+    if (const auto splice = w.plan(g->working)) g->working.adopt(*splice);
+    g->exists = true;
+  }
+}
+
+WriteResult ProfileCache::writeGroup(Group& g) {
+  if (!groupChangesFile(g)) return WriteResult::Unchanged;
+  const bool createMissing =
+      std::any_of(g.writes.begin(), g.writes.end(), [](const Group::Write& w) { return w.createMissing; });
+  LockedFile file(*fs_, g.path, createMissing, kWriteLockWaitNs);
+  if (file.state() == LockedFile::State::Missing) return WriteResult::Unchanged;
+  if (file.state() != LockedFile::State::Locked) {
+    drop(g.path);
+    return WriteResult::Failed;
+  }
+  const FileStatus& status = file.status();
+  IniDocument next;
+  FileBytes fresh;
+  std::string_view old;
+  if ((g.existed && g.baseTrusted && sameStamp(g.baseStatus, status)) ||
+      holdsSameBytes(file.fd(), status, g.baseBytes)) {
+    // The file still holds what the group began from: its working copy is the new content.
+    next = std::move(g.working);
+    old = g.baseBytes;
+  } else {
+    // Another process wrote meanwhile: the group's writes are made again on its state.
+    if (!readAll(file.fd(), status, fresh)) {
+      drop(g.path);
+      return WriteResult::Failed;
+    }
+    old = fresh;
+    next = IniDocument(old);
+    bool changed = false;
+    for (const Group::Write& w : g.writes) {
+      const auto splice = w.plan(next);
+      if (!splice) continue;
+      const auto pieces = next.spliced(*splice);
+      if (pieces[0].size() + pieces[1].size() + pieces[2].size() > IniDocument::kMaxBytes) {
+        drop(g.path);
+        return WriteResult::Failed;
+      }
+      next.adopt(*splice);
+      changed = true;
+    }
+    if (!changed) return WriteResult::Unchanged;
+  }
+  const std::string_view whole[] = {next.bytes()};
+  ReplaceOutcome out = replaceFileContent(*fs_, file.realPath(), file.fd(), status, old, whole);
+  if (!out.written) {
+    drop(g.path);  // the next read takes the file again
+    return WriteResult::Failed;
+  }
+  Entry& e = store(g.path, std::nullopt, out.status, UniqueFd(), false);
+  e.document = std::move(next);
+  settleWritten(e, file, out);
   return WriteResult::Written;
 }
 

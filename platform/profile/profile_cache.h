@@ -34,6 +34,15 @@
 // waits at most kWriteLockWaitNs (4 s) for the lock, then fails (Failed) with
 // the file untouched.
 //
+// Write groups: while a group for a file is open, writes to that file edit a
+// working copy of it instead (reads of the file see that copy) and are kept
+// as planners; the outermost group's commit locks the file as a write does,
+// applies the kept planners in order to the file as it is then (or takes the
+// working copy when the file still holds what the group began from), and
+// replaces the file once. A commit that fails leaves the file untouched and
+// forgets the parsed copy. A planner kept by a group runs again at the
+// commit, after its write returned: it owns what it uses.
+//
 // Single-threaded: no call may run concurrently with another.
 #pragma once
 #include <cstdint>
@@ -49,6 +58,7 @@
 namespace profile {
 
 class LockedFile;
+struct ReplaceOutcome;
 
 enum class WriteResult {
   Refused,    // bad name or text; the file was not touched
@@ -82,6 +92,21 @@ class ProfileCache {
 
   void beginConsistentReads();
   void endConsistentReads();
+
+  // Opens a group for the file at this absolute path, or joins the one open;
+  // returns a mark for endGroup.
+  struct GroupMark {
+    std::uint64_t group = 0;  // 0: no group (an unusable name)
+    std::size_t writes = 0;   // writes kept before this level opened
+    bool outermost = false;
+  };
+  [[nodiscard]] GroupMark beginGroup(const std::string& path);
+  // The outermost level writes the group to the file and closes it; an inner
+  // level only says what the outermost one would write so far.
+  [[nodiscard]] WriteResult commitGroup(const GroupMark& mark);
+  // Without a commit: the writes made since the level opened are dropped;
+  // the outermost level closes the group.
+  void endGroup(const GroupMark& mark, bool committed);
 
   ~ProfileCache();
 
@@ -118,8 +143,42 @@ class ProfileCache {
   Entry* lastCopy(const std::string& path);
   WriteResult modifyLocked(const std::string& path, LockedFile& file, const Planner& plan);
 
+  struct Group {
+    std::string path;
+    std::uint64_t id = 0;
+    bool broken = false;     // the file system changed under it: its commit fails
+    bool loaded = false;     // the state it began from is read (at its first write)
+    bool existed = false;    // the file was there then
+    bool exists = false;     // the working copy stands for a file
+    bool creatable = false;  // a missing file may be created at its name
+    FileBytes baseBytes;     // the file as the group began from it
+    FileStatus baseStatus;
+    bool baseTrusted = false;
+    IniDocument working;
+    struct Write {
+      Planner plan;
+      bool createMissing;
+    };
+    std::vector<Write> writes;  // those that changed the working copy, in order
+  };
+
+  Group* findGroup(const std::string& path);
+  Group* groupById(std::uint64_t id);
+  void closeGroup(std::uint64_t id);
+  // Reads the state the group begins from; false when the file is there but
+  // cannot be read.
+  [[nodiscard]] bool loadGroupBase(Group& g);
+  WriteResult modifyInGroup(Group& g, const Planner& plan, bool createMissing);
+  [[nodiscard]] bool groupChangesFile(const Group& g) const;
+  WriteResult writeGroup(Group& g);
+  // The copy just written becomes current: its stamp, the descriptor to keep,
+  // the lock let go, the folder flushed after a rename.
+  void settleWritten(Entry& e, LockedFile& file, ReplaceOutcome& out);
+
   FileSystem* fs_;
   std::vector<std::unique_ptr<Entry>> entries_;
+  std::vector<std::unique_ptr<Group>> groups_;
+  std::uint64_t groupCounter_ = 0;
   bool caching_ = true;
   int scopeDepth_ = 0;
   std::uint64_t epoch_ = 1;

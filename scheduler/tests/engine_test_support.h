@@ -5,6 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +30,11 @@ struct TimekeepEngineAccess {
     c.MsTimer->setEnabled(false);
   }
   static void setBusy(TTimekeep2X& c, bool busy) { c.FBusy = busy; }
+  // Stands for that many 100 ms ticks counted since the event's last raise.
+  static void setMsCount(TTimekeep2X& c, const std::string& name, std::int64_t count) {
+    for (auto& record : *c.FEventRecs)
+      if (record->Name == name) record->MsCount = count;
+  }
   [[nodiscard]] static bool hasRecords(const TTimekeep2X& c) { return c.FEventRecs.has_value(); }
   [[nodiscard]] static const std::vector<std::unique_ptr<EventRec>>& records(const TTimekeep2X& c) {
     return *c.FEventRecs;
@@ -38,7 +44,7 @@ struct TimekeepEngineAccess {
     c.SetRecordEnabledByCaption(caption, enabled);
   }
   static void removeEventRec(TTimekeep2X& c, const std::string& name) { c.RemoveEventRec(name); }
-  static void saveListOrder(TTimekeep2X& c) { c.SaveListOrder(); }
+  [[nodiscard]] static bool saveListOrder(TTimekeep2X& c) { return c.SaveListOrder(); }
   [[nodiscard]] static DATE firstDueTime(LONG frequency, LONG dayOfWeek, LONG dayOfMonth, const std::string& date,
                                          const std::string& time) {
     return TTimekeep2X::FirstDueTime(frequency, dayOfWeek, dayOfMonth, date, time);

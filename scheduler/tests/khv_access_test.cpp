@@ -20,7 +20,6 @@
 #include "platform/rtl/regional_settings.h"
 #include "platform/com/error_info.h"
 #include "platform/testing/test_support.h"
-#include "scheduler/CheckedTagWriter.h"
 #include "scheduler/EventSchedule.h"
 #include "scheduler/KHVAccess.h"
 #include "scheduler/tests/member_test_support.h"
@@ -103,20 +102,15 @@ TEST(KHVAccessPaths, EventNamesOfAListing) {
   }
 }
 
-// The checked writer and the two writers here put down the forms that the
-// readers read back.
+// The writers put down the forms that the readers read back.
 TEST_F(KHVAccessTest, WritersPutDownTheirFormsAndReadersReadThemBack) {
   select("Backup", "Plant");
   EXPECT_EQ(KHVAccess::CurrentPrefix(), "Plant.Events.Backup");
-  keyhive::KeyhiveWrapper control(keyhive_.get());
-  CheckedTagWriter write(control, KHVAccess::CurrentPrefix());
-  EXPECT_TRUE(write.text(KHVAccess::kCaption, "Nightly backup") && write.text(KHVAccess::kCommand, "backup --all") &&
-              write.integer(KHVAccess::kFrequency, 3) && write.boolean(KHVAccess::kReadOnly, true) &&
-              write.boolean(KHVAccess::kPeriodConfigOnly, false) && write.text(KHVAccess::kTime, "30") &&
-              write.integer(KHVAccess::kPeriod, 15) && write.integer(KHVAccess::kDayOfWeek, 7) &&
-              write.integer(KHVAccess::kDayOfMonth, 31));
-  KHVAccess::WriteOrder(2);
-  KHVAccess::WriteEnabled(true);
+  EXPECT_TRUE(KHVAccess::WriteCaption("Nightly backup") && KHVAccess::WriteCommand("backup --all") &&
+              KHVAccess::WriteFrequency(3) && KHVAccess::WriteReadOnly(true) &&
+              KHVAccess::WritePeriodConfigOnly(false) && KHVAccess::WriteTime("30") && KHVAccess::WritePeriod(15) &&
+              KHVAccess::WriteDayOfWeek(7) && KHVAccess::WriteDayOfMonth(31) && KHVAccess::WriteOrder(2) &&
+              KHVAccess::WriteEnabled(true));
   const std::string text = fileText();
   for (const char* line : {"[Plant.Events.Backup]", "Caption=Nightly backup", "Command=backup --all", "Frequency=3",
                            "ReadOnly=TRUE", "PeriodConfigOnly=FALSE", "Time=30", "Order=2", "Enabled=TRUE",
@@ -172,9 +166,9 @@ TEST_F(KHVAccessTest, EachFieldIsOneCall) {
       {"ReadPeriodConfigOnly", [] { (void)KHVAccess::ReadPeriodConfigOnly(); }, DISPID_GetBool},
       {"ReadTime", [] { (void)KHVAccess::ReadTime(); }, DISPID_GetString},
       {"ReadOrder", [] { (void)KHVAccess::ReadOrder(); }, DISPID_GetInt},
-      {"WriteOrder", [] { KHVAccess::WriteOrder(1); }, DISPID_SetInt},
+      {"WriteOrder", [] { (void)KHVAccess::WriteOrder(1); }, DISPID_SetInt},
       {"ReadEnabled", [] { (void)KHVAccess::ReadEnabled(); }, DISPID_GetBool},
-      {"WriteEnabled", [] { KHVAccess::WriteEnabled(false); }, DISPID_SetBool},
+      {"WriteEnabled", [] { (void)KHVAccess::WriteEnabled(false); }, DISPID_SetBool},
       {"ReadPeriod", [] { (void)KHVAccess::ReadPeriod(); }, DISPID_GetInt},
       {"ReadDayOfWeek", [] { (void)KHVAccess::ReadDayOfWeek(); }, DISPID_GetInt},
       {"ReadDayOfMonth", [] { (void)KHVAccess::ReadDayOfMonth(); }, DISPID_GetInt},
@@ -184,6 +178,15 @@ TEST_F(KHVAccessTest, EachFieldIsOneCall) {
     counting->calls.clear();
     row.run();
     EXPECT_EQ(counting->calls, std::vector<DISPID>{row.id});
+  }
+  // The date: its three tags while they are there, none after a missing one.
+  writeFile("[Events.Backup]\nDay=05\nMonth=03\nYear=2003\n[Events.NoMonth]\nDay=05\nYear=2003\n");
+  for (const auto& [node, calls] : {std::pair{"Events.Backup", 3u}, std::pair{"Events.NoMonth", 2u}}) {
+    SCOPED_TRACE(node);
+    KHVAccess::SelectEvent(counting.get(), node);
+    counting->calls.clear();
+    (void)KHVAccess::ReadDate();
+    EXPECT_EQ(counting->calls, std::vector<DISPID>(calls, DISPID_GetString));
   }
   KHVAccess::ReleaseTagManager(counting.get());
 }
@@ -201,8 +204,7 @@ TEST_P(KHVAccessDates, WrittenAsThreeTagsAndReadBackInTheShortFormat) {
   rtl::ScopedRegionalSettings settings(GetParam().value);
   const std::string date = GetParam().value.dateSeparator == "." ? "05.03.2003" : "03/05/2003";
   select("Once");
-  keyhive::KeyhiveWrapper control(keyhive_.get());
-  EXPECT_TRUE(CheckedTagWriter(control, KHVAccess::CurrentPrefix()).date(date));
+  EXPECT_TRUE(KHVAccess::WriteDate(date));
   const std::string text = fileText();
   const std::size_t year = text.find("Year=2003"), month = text.find("Month=03"), day = text.find("Day=05");
   ASSERT_NE(year, std::string::npos) << text;
@@ -240,9 +242,8 @@ TEST_P(KHVAccessDates, IncompleteAndBrokenDateTags) {
   // A text that is no date is refused before anything is written.
   const std::string before = fileText();
   select("Fresh");
-  keyhive::KeyhiveWrapper control(keyhive_.get());
   try {
-    (void)CheckedTagWriter(control, KHVAccess::CurrentPrefix()).date("31.31.31x");
+    (void)KHVAccess::WriteDate("31.31.31x");
     ADD_FAILURE() << "no error";
   } catch (const rtl::ConversionError& e) {
     EXPECT_EQ(e.message(), "'31.31.31x' is not a valid date");
@@ -270,13 +271,22 @@ TEST_F(KHVAccessTest, ListingAndExistence) {
 }
 
 // A store that cannot answer fails the question instead of answering no:
-// first without a control (Root fails), then with the listing or the
-// existence test failing in turn on a working control.
+// first without a control (Root fails), then with the listing, the
+// existence test, a tag's read or write and a node's creation or removal
+// failing in turn on a working control.
 TEST_F(KHVAccessTest, AFailedCallOfTheStoreThrows) {
   using Question = std::function<void(keyhive::KeyhiveWrapper&)>;
   const Question list = [](keyhive::KeyhiveWrapper& k) { (void)KHVAccess::ListEventNames(k); };
   const Question exists = [](keyhive::KeyhiveWrapper& k) { (void)KHVAccess::EventExists(k, "Backup"); };
   const Question caption = [](keyhive::KeyhiveWrapper& k) { (void)KHVAccess::CaptionInUse(k, "Backup", ""); };
+  const auto onTag = [](std::function<void()> use) {
+    return [use](keyhive::KeyhiveWrapper& k) {
+      const KHVAccess::SelectedEvent selected(k.control(), "Events.Backup");
+      use();
+    };
+  };
+  const Question add = [](keyhive::KeyhiveWrapper& k) { (void)KHVAccess::AddEventNode(k, "Events.New"); };
+  const Question remove = [](keyhive::KeyhiveWrapper& k) { (void)KHVAccess::DeleteEventNode(k, "Events.Backup"); };
   const struct {
     const char* what;
     std::optional<DISPID> failing;  // none: no control at all
@@ -289,6 +299,18 @@ TEST_F(KHVAccessTest, AFailedCallOfTheStoreThrows) {
       {"Browse failing, listing", keyhive::DISPID_Browse, list, "The Keyhive control failed reading the events"},
       {"Browse failing, caption", keyhive::DISPID_Browse, caption, "The Keyhive control failed reading the events"},
       {"Exists failing, existence", keyhive::DISPID_Exists, exists, "The Keyhive control failed testing an event"},
+      {"GetString failing, caption", keyhive::DISPID_GetString, onTag([] { (void)KHVAccess::ReadCaption(); }),
+       "The Keyhive control failed reading a tag"},
+      {"GetInt failing, order", keyhive::DISPID_GetInt, onTag([] { (void)KHVAccess::ReadOrder(); }),
+       "The Keyhive control failed reading a tag"},
+      {"GetBool failing, enabled", keyhive::DISPID_GetBool, onTag([] { (void)KHVAccess::ReadEnabled(); }),
+       "The Keyhive control failed reading a tag"},
+      {"SetInt failing, order", keyhive::DISPID_SetInt, onTag([] { (void)KHVAccess::WriteOrder(1); }),
+       "The Keyhive control failed writing a tag"},
+      {"SetBool failing, enabled", keyhive::DISPID_SetBool, onTag([] { (void)KHVAccess::WriteEnabled(true); }),
+       "The Keyhive control failed writing a tag"},
+      {"AddNode failing", keyhive::DISPID_AddNode, add, "The Keyhive control failed adding an event"},
+      {"DeleteNode failing", keyhive::DISPID_DeleteNode, remove, "The Keyhive control failed deleting an event"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
@@ -308,12 +330,12 @@ TEST_F(KHVAccessTest, AFailedCallOfTheStoreThrows) {
 
 TEST_F(KHVAccessTest, AReleasedControlIsNoLongerCalled) {
   select("Backup");
-  KHVAccess::WriteOrder(1);
+  ASSERT_TRUE(KHVAccess::WriteOrder(1));
   KHVAccess::ReleaseTagManager(keyhive_.get());
   EXPECT_EQ(KHVAccess::CurrentTagManager(), nullptr);
   EXPECT_EQ(KHVAccess::ReadCaption(), "ERROR");
   EXPECT_EQ(KHVAccess::ReadOrder(), -1);
-  KHVAccess::WriteOrder(2);
+  EXPECT_FALSE(KHVAccess::WriteOrder(2));
   select("Backup");
   EXPECT_EQ(KHVAccess::ReadOrder(), 1);
 }

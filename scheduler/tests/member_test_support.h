@@ -37,6 +37,9 @@ struct TimekeepMembersAccess {
     return TTimekeep2X::ValidateSchedule(frequency, period, date, time);
   }
   [[nodiscard]] static ui::ListView& list(const TTimekeep2X& c) { return c.EventsList(); }
+  // Up or Down, and Delete, as their buttons run them.
+  static void move(TTimekeep2X& c, bool up) { c.MoveSelectedEvent(up); }
+  static void deleteCommand(TTimekeep2X& c) { c.btnDeleteClick(); }
 };
 
 namespace member_test {

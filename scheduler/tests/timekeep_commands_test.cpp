@@ -13,10 +13,12 @@
 #include <QTreeWidget>
 #include <QWindow>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "interfaces/keyhive/keyhive_dispids.h"
 #include "platform/control/active_form/active_form.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
@@ -502,6 +504,51 @@ TEST_F(ListCommands, AfterACancelledEditTheFocusedListEnablesTheCommandsAgain) {
   EXPECT_EQ(enabled(), "Add Edit Up Down Execute | Add Edit Execute");
   EXPECT_TRUE(events().empty());
   EXPECT_EQ(x().eventRecordCount(), 3u);
+}
+
+// A move or a check box whose write the store refuses: the rows go back to
+// what the file holds, the failure appears in the error box that a failed
+// command uses, and nothing is raised; the file and the records stay.
+TEST_F(ListCommands, RefusedOrderAndEnabledWritesPutTheStoredListBack) {
+  const struct {
+    const char* what;
+    DISPID refused;
+    const char* tagName;
+    std::function<void()> act;
+  } cases[] = {
+      {"Down", keyhive::DISPID_SetInt, ".Order", [this] { clickRow(0); clickButton("btnDown"); }},
+      {"Up", keyhive::DISPID_SetInt, ".Order", [this] { clickRow(2); clickButton("btnUp"); }},
+      {"check box", keyhive::DISPID_SetBool, ".Enabled", [this] { clickRow(0); pressSpace(); clickRow(1); }},
+  };
+  const std::string ini = event("A", "A", 0) + event("B", "B", 1) + event("C", "C", 2);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    load(ini);
+    const DATE due = record("A")->NextTime;
+    auto refusing = member_test::RefusingKeyhive::create();
+    refusing->real = com::ComPtr<IDispatch>(x().Keyhive.control());
+    refusing->refuses = [&](DISPID member, const std::string& path) {
+      return member == c.refused && path.size() > std::strlen(c.tagName) &&
+             path.compare(path.size() - std::strlen(c.tagName), std::string::npos, c.tagName) == 0;
+    };
+    x().Keyhive.attach(refusing.get());
+    desktop_.messageBoxes.clear();
+    clearLog();
+    c.act();
+    x().Keyhive.attach(refusing->real.get());
+    EXPECT_EQ(rows(), (Rows{"A", "B", "C"}));
+    for (int row = 0; row < 3; ++row) EXPECT_TRUE(list().isChecked(row)) << row;
+    EXPECT_EQ(desktop_.messageBoxes.size(), 1u);
+    for (const auto& box : desktop_.messageBoxes) {
+      EXPECT_EQ(box.text, "The event could not be written to the INI file");
+      EXPECT_EQ(box.flags, MB_OK | MB_ICONERROR);
+    }
+    EXPECT_EQ(events(), Log{});
+    EXPECT_EQ(readIni(), ini);
+    ASSERT_NE(record("A"), nullptr);
+    EXPECT_TRUE(record("A")->Enabled);
+    EXPECT_EQ(record("A")->NextTime, due) << "the schedule goes on";
+  }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -84,7 +86,7 @@ TEST_F(EngineTest, RowShowsCaptionCheckBoxAndTexts) {
   EXPECT_EQ(backup.Command, "ERROR");
   EXPECT_EQ(backup.Frequency, fqDay);
   EXPECT_EQ(backup.Period, -1);
-  EXPECT_EQ(backup.MsCount, -2.0f);
+  EXPECT_EQ(backup.MsCount, -2);
   EXPECT_EQ(backup.Order, 0);
   EXPECT_TRUE(backup.Enabled);
 }
@@ -323,7 +325,7 @@ TEST_F(EngineTest, BusyKeepsBothWalksIdle) {
   Access::eventTick(x());
   Access::msTick(x());
   EXPECT_TRUE(sink_->log.empty());
-  EXPECT_EQ(record("Fast").MsCount, 0.0f);
+  EXPECT_EQ(record("Fast").MsCount, 0);
   Access::setBusy(x(), false);
   Access::eventTick(x());
   Access::msTick(x());
@@ -354,7 +356,41 @@ TEST_F(EngineTest, MilliSecondEventCountsTicksAndStandsStillWhileDisabled) {
   for (int i = 0; i < 3; ++i) tick();
   EXPECT_EQ(pattern, "X..X." "...." ".X.");
   Access::eventTick(x());
-  EXPECT_EQ(record("Three").MsCount, 1.0f) << "the 500 ms walk leaves milli second events alone";
+  EXPECT_EQ(record("Three").MsCount, 1) << "the 500 ms walk leaves milli second events alone";
+}
+
+// A period as long as SetScheduledEvent accepts: the count goes on past the
+// last whole number a single-precision float holds (16,777,216), and the
+// event is raised after exactly that many ticks, not before and not never.
+TEST_F(EngineTest, MilliSecondCountHoldsTheLargestAcceptedPeriod) {
+  struct Row {
+    const char* what;
+    LONG period;
+    std::int64_t counted;  // ticks since the last raise
+    std::string pattern;   // the next ticks: raised (X) or not (.)
+  };
+  const LONG largest = std::numeric_limits<LONG>::max();
+  const Row table[] = {
+      {"largest period, two ticks short", largest, largest - 2, ".X."},
+      {"largest period, one tick short", largest, largest - 1, "X."},
+      {"past the float's last whole number", 16777219, 16777215, "...X"},
+  };
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.what);
+    setNow(at(2024, 6, 3, 10));
+    load(event("Long", fqMilliSec, {{"Period", std::to_string(row.period)}}));
+    Access::msTick(x());
+    ASSERT_EQ(sink_->scheduled(), std::vector<std::string>{"Long"}) << "raised on the first tick";
+    Access::setMsCount(x(), "Long", row.counted);
+    std::string pattern;
+    for (std::size_t i = 0; i < row.pattern.size(); ++i) {
+      const std::size_t before = sink_->scheduled().size();
+      Access::msTick(x());
+      pattern += sink_->scheduled().size() > before ? 'X' : '.';
+    }
+    EXPECT_EQ(pattern, row.pattern);
+    sink_->log.clear();
+  }
 }
 
 // --- Handlers that change the records during a walk.
@@ -452,8 +488,8 @@ TEST_F(EngineTest, MilliSecondWalkFollowsTheListAsItNowStands) {
   });
   Access::msTick(x());
   EXPECT_EQ(sink_->scheduled(), (std::vector<std::string>{"A", "B", "N"}));
-  EXPECT_EQ(record("A").MsCount, 0.0f) << "rebuilt after its raise: not counted again in this tick";
-  EXPECT_EQ(record("N").MsCount, 0.0f);
+  EXPECT_EQ(record("A").MsCount, 0) << "rebuilt after its raise: not counted again in this tick";
+  EXPECT_EQ(record("N").MsCount, 0);
   EXPECT_LT(handled, 100);
 }
 
@@ -532,7 +568,7 @@ TEST_F(EngineTest, AddEventReloadLeavesOtherRecordsRunning) {
   Access::msTick(x());
   const EventRec* a = &record("A");
   ASSERT_EQ(text(a->NextTime), "2024-06-03 10:00:10.000");
-  ASSERT_EQ(record("M").MsCount, 1.0f);
+  ASSERT_EQ(record("M").MsCount, 1);
 
   advanceMs(2000);
   writeIni(ini + event("N", fqSecond, {{"Period", "1"}}));
@@ -541,14 +577,14 @@ TEST_F(EngineTest, AddEventReloadLeavesOtherRecordsRunning) {
   ASSERT_EQ(Access::records(x()).size(), 3u);
   EXPECT_EQ(&record("A"), a);
   EXPECT_EQ(text(record("A").NextTime), "2024-06-03 10:00:10.000");
-  EXPECT_EQ(record("M").MsCount, 1.0f);
+  EXPECT_EQ(record("M").MsCount, 1);
   EXPECT_EQ(text(record("N").NextTime), "2024-06-03 10:00:02.000");
 
   // "Edit Event" restarts the named event's schedule only.
   Access::refresh(x(), Mode::Event, "A");
   ASSERT_EQ(Access::records(x()).size(), 3u);
   EXPECT_EQ(text(record("A").NextTime), "2024-06-03 10:00:02.000");
-  EXPECT_EQ(record("M").MsCount, 1.0f);
+  EXPECT_EQ(record("M").MsCount, 1);
 }
 
 TEST_F(EngineTest, CorruptEventsDoNotStopTheLoad) {
@@ -605,7 +641,7 @@ TEST_F(EngineTest, SaveListOrderWritesOrderAndCheckBoxesFromTheRows) {
   ASSERT_EQ(rows(), (std::vector<std::string>{"B", "C", "A"}));
   ASSERT_TRUE(list().setChecked(1, true));
   ASSERT_TRUE(list().setChecked(2, false));
-  Access::saveListOrder(x());
+  EXPECT_TRUE(Access::saveListOrder(x()));
   const std::string ini = readIni();
   for (const char* expected : {"[Events.A]", "[Events.B]", "[Events.C]"}) EXPECT_NE(ini.find(expected), std::string::npos);
   struct Row {
@@ -623,7 +659,7 @@ TEST_F(EngineTest, SaveListOrderWritesOrderAndCheckBoxesFromTheRows) {
   // Nothing to change: the file is not rewritten.
   struct stat before {}, after {};
   ASSERT_EQ(stat(iniPath_.c_str(), &before), 0);
-  Access::saveListOrder(x());
+  EXPECT_TRUE(Access::saveListOrder(x()));
   ASSERT_EQ(stat(iniPath_.c_str(), &after), 0);
   EXPECT_EQ(before.st_ino, after.st_ino);
 }

@@ -15,6 +15,8 @@
 #include "platform/com/stream.h"
 #include "platform/control/in_place_control.h"
 #include "platform/control/persist_stream.h"
+#include "platform/profile/faulty_file_system.h"
+#include "platform/profile/profile.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_vocabulary.h"
@@ -279,6 +281,41 @@ TEST_F(KeyhiveControl, StoreMethodsByDispid) {
   EXPECT_EQ(result.type(), VT_BOOL);
   EXPECT_EQ(result.get().boolVal, VARIANT_TRUE);
   EXPECT_EQ(wrapper_.GetString("N.b2", ""), "TRUE");
+}
+
+// The library's store and this program share one state of the INI functions:
+// a write group or a consistent-read scope opened here governs the calls the
+// loaded library makes.
+TEST_F(KeyhiveControl, GroupsAndScopesOfTheProgramGovernTheLibrary) {
+  const std::string ini = file("shared.ini");
+  const auto bytesOf = [&] {
+    std::ifstream in(ini, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  wrapper_.SetIniFile(ini);
+  ASSERT_TRUE(wrapper_.SetString("N.a", "1"));
+  profile::FaultyFileSystem faulty;
+  profile::ScopedFileSystem scoped(faulty);
+  {
+    profile::WriteGroup group(ini);
+    EXPECT_TRUE(wrapper_.SetString("N.a", "2"));
+    EXPECT_TRUE(wrapper_.AddNode("N.Child"));
+    EXPECT_TRUE(wrapper_.SetInt("N.Child.i", 3));
+    EXPECT_EQ(wrapper_.GetString("N.a", ""), "2");
+    EXPECT_EQ(wrapper_.Browse("N"), ":a:;Child;");
+    EXPECT_EQ(bytesOf(), "[N]\na=1\n");
+    EXPECT_EQ(faulty.durableWrites(), 0);
+    EXPECT_EQ(group.commit(), profile::WriteResult::Written);
+  }
+  EXPECT_EQ(faulty.durableWrites(), 1);
+  EXPECT_EQ(bytesOf(), "[N]\na=2\n[N.Child]\ni=3\n");
+  {
+    const profile::ConsistentReads oneState;
+    EXPECT_EQ(wrapper_.GetString("N.a", ""), "2");
+    std::ofstream(ini, std::ios::binary) << "[N]\na=changed elsewhere\n";
+    EXPECT_EQ(wrapper_.GetString("N.a", ""), "2");
+  }
+  EXPECT_EQ(wrapper_.GetString("N.a", ""), "changed elsewhere");
 }
 
 // Changes become events only for an activated control, after the loop runs,
