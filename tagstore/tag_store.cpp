@@ -170,6 +170,8 @@ bool ListingHolds(const std::string& listing, const std::string& name) {
 
 }  // namespace
 
+bool CTagStore::HasBlankAtAnEnd(std::string_view name) { return BlankAtAnEnd(name); }
+
 std::string CTagStore::ReadValue(const std::string& pTagPath, std::uint32_t firstSize, bool& found) const {
   found = false;
   if (HoldsNul(pTagPath)) return {};

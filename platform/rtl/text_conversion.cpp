@@ -88,14 +88,6 @@ std::string dateOrder(std::string_view format) {
   return order;
 }
 
-// A year of at most two digits placed within fifty years of the current one.
-int windowedYear(int year, int currentYear) {
-  const int base = currentYear - 50;
-  year += base / 100 * 100;
-  if (year < base) year += 100;
-  return year;
-}
-
 // Whether the marker is one of the settings' and which.
 enum class Marker { none, morning, afternoon };
 
@@ -111,6 +103,13 @@ Marker scanMarker(Scanner& scanner, const RegionalSettings& settings) {
 }
 
 }  // namespace
+
+int windowedYear(int year, int currentYear) {
+  const int base = currentYear - 50;
+  year += base / 100 * 100;
+  if (year < base) year += 100;
+  return year;
+}
 
 std::optional<int> tryTextToInteger(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
