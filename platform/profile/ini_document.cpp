@@ -3,20 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/profile/ascii_case.h"
-
 namespace profile {
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trimmed(std::string_view s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && isBlank(s[b])) ++b;
-  while (e > b && isBlank(s[e - 1])) --e;
-  return s.substr(b, e - b);
-}
-
 namespace {
+
+using platform::text::compareIgnoreAsciiCase;
+using platform::text::equalsIgnoreAsciiCase;
+using platform::text::startsWithIgnoreAsciiCase;
 
 std::size_t firstNonBlank(std::string_view s) {
   std::size_t p = 0;

@@ -27,13 +27,14 @@
 #include <vector>
 
 #include "platform/profile/file_bytes.h"
+#include "platform/text/ascii.h"
 
 namespace profile {
 
 // A blank is a space or a tab; names and values are read with the blanks at
 // either end trimmed off.
-[[nodiscard]] bool isBlank(char c);
-[[nodiscard]] std::string_view trimmed(std::string_view s);
+using platform::text::isBlank;
+using platform::text::trimmed;
 
 class IniDocument {
  public:

@@ -93,11 +93,9 @@ class Dialog : public Window {
 
   // Enter and Escape handling (on by default).
   void setDialogKeysEnabled(bool enabled) { dialogKeys_ = enabled; }
-  [[nodiscard]] bool dialogKeysEnabled() const { return dialogKeys_; }
   // The command Enter sends (0: none) and the one Escape and the close box
   // send (0: none).
   void setDefaultId(int id) { defaultId_ = id; }
-  [[nodiscard]] int defaultId() const { return defaultId_; }
   void setCancelId(int id) { cancelId_ = id; }
   [[nodiscard]] int cancelId() const { return cancelId_; }
 

@@ -396,8 +396,6 @@ UINT ListView::currentState(int row) const {
   return state;
 }
 
-UINT ListView::itemState(int row) const { return currentState(row); }
-
 int ListView::selectedRow() const {
   for (int r = 0; r < rowCount(); ++r)
     if (rowItem(r)->isSelected()) return r;

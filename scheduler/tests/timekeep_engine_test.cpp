@@ -480,7 +480,7 @@ TEST_F(EngineTest, WalkFollowsTheListAsItNowStands) {
   load(ini);
   int handled = 0;
   onScheduled(*sink_, [&](const std::string& name) {
-    ++handled;
+    if (++handled > 100) return;  // a walk that raises again ends, and fails below
     if (name == "A") {
       writeIni(ini + event("N", fqSecond, {{"Period", "1"}}));
       Access::refresh(x(), Mode::Event, "N");  // a new record, due at once
@@ -491,6 +491,7 @@ TEST_F(EngineTest, WalkFollowsTheListAsItNowStands) {
   });
   Access::eventTick(x());
   EXPECT_EQ(sink_->scheduled(), (std::vector<std::string>{"A", "B", "N", "C"}));
+  ASSERT_LT(handled, 100);
   EXPECT_EQ(text(record("A").NextTime), "2024-06-03 10:00:00.000") << "A's new record waits for the next tick";
   EXPECT_EQ(text(record("N").NextTime), "2024-06-03 10:00:01.000");
   EXPECT_EQ(text(record("C").NextTime), "2024-06-03 10:00:10.000");

@@ -3,6 +3,7 @@
 // scheduled event from the Add dialog to the log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -20,8 +21,11 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "interfaces/logpane/logpane_dispids.h"
 #include "interfaces/timekeep2/timekeep2_dispids.h"
-#include "logpane/logpane_dispids.h"
+#include "platform/testing/tab_walk.h"
+#include "platform/testing/test_support.h"
+#include "platform/testing/two_tone_palette.h"
 #include "platform/ui/application.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/edit.h"
@@ -29,9 +33,6 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal_loop.h"
 #include "platform/ui/push_button.h"
-#include "platform/testing/tab_walk.h"
-#include "platform/testing/test_support.h"
-#include "platform/testing/two_tone_palette.h"
 #include "testprogram/AddDlg.h"
 #include "testprogram/CaptionDlg.h"
 #include "testprogram/DeleteDlg.h"
@@ -323,14 +324,18 @@ TEST_F(MainFormTest, ScheduledEventsAreLoggedWhileADialogIsOpen) {
 // is stored, loaded, falls due and is written to the log.
 TEST_F(MainFormTest, EveryTwoSecondsExampleFiresAndIsLogged) {
   AddThroughDialog("Test", 2);
-  EXPECT_EQ(NewLines(), (std::vector<LogLine>{{1, "Test", "Event added"}}));
-  std::vector<LogLine> fired;
-  for (int i = 0; i < 100 && fired.empty(); ++i) {
+  // A slow run may see the event fall due before the first look at the log,
+  // so the lines are gathered until the event's line is among them.
+  const LogLine added{1, "Test", "Event added"}, fired{1, "Test", "Backup"};
+  std::vector<LogLine> lines = NewLines();
+  const auto hasFired = [&] { return std::find(lines.begin(), lines.end(), fired) != lines.end(); };
+  for (int i = 0; i < 100 && !hasFired(); ++i) {
     ui::Application::runFor(100ms);
-    fired = NewLines();
+    for (LogLine& line : NewLines()) lines.push_back(std::move(line));
   }
-  ASSERT_FALSE(fired.empty()) << "no scheduled event within 10 seconds";
-  EXPECT_EQ(fired[0], (LogLine{1, "Test", "Backup"}));
+  ASSERT_TRUE(hasFired()) << "no scheduled event within 10 seconds";
+  EXPECT_EQ(lines.front(), added);
+  EXPECT_EQ(lines.at(1), fired) << "nothing between the addition and the event";
 }
 
 TEST_F(MainFormTest, AboutShowsTheSchedulerAboutBoxModally) {

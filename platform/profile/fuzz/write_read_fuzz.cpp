@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/profile/ascii_case.h"
 #include "platform/profile/fuzz/fuzz_support.h"
 #include "platform/profile/profile.h"
+#include "platform/text/ascii.h"
 
 using fuzz_support::check;
 
@@ -56,11 +56,11 @@ std::map<std::string, std::string> snapshot(const std::string& file) {
   for (std::size_t p = 0; p < list.size(); p = list.find('\0', p) + 1) {
     const std::string s = list.substr(p, list.find('\0', p) - p);
     const std::string lines = big(section, s.c_str(), nullptr, file.c_str());
-    out["[" + profile::toAsciiLower(s) + "]"] = lines;
+    out["[" + platform::text::toAsciiLower(s) + "]"] = lines;
     for (std::size_t q = 0; q < lines.size(); q = lines.find('\0', q) + 1) {
       std::string line = lines.substr(q, lines.find('\0', q) - q);
       const std::string key = line.substr(0, line.find('='));
-      const std::string id = profile::toAsciiLower(s) + "\x01" + profile::toAsciiLower(key);
+      const std::string id = platform::text::toAsciiLower(s) + "\x01" + platform::text::toAsciiLower(key);
       if (!out.count(id)) out[id] = big(value, s.c_str(), key.c_str(), file.c_str());
     }
   }
@@ -112,8 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(snapshot(file) == valuesAfter, "parsed copy equals a fresh parse");
 
     if (r != profile::WriteResult::Written) continue;
-    const std::string secId = profile::toAsciiLower(trimmedName(sec));
-    const std::string id = secId + "\x01" + profile::toAsciiLower(trimmedName(key));
+    const std::string secId = platform::text::toAsciiLower(trimmedName(sec));
+    const std::string id = secId + "\x01" + platform::text::toAsciiLower(trimmedName(key));
     if (op == 0 && !secId.empty()) {  // a section without a name is never listed
       const auto it = valuesAfter.find(id);
       check(it != valuesAfter.end() && it->second == text, "written value reads back as written");

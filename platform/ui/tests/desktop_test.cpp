@@ -71,7 +71,7 @@ TEST(FileDialogAnswerer, RecordsTheRequestAndAnswersAPathOrCancel) {
   EXPECT_EQ(desktop.fileDialogs[0].initialFile, "Timekeep.ini");
 }
 
-TEST(FileFilter, ReadsTheOriginalFormIntoQtNameFilters) {
+TEST(FileFilter, ReadsTheTextFormIntoQtNameFilters) {
   using ui::FileFilter;
   EXPECT_EQ(ui::parseFileFilter("Ini files (*.ini)|*.ini||"),
             (std::vector<FileFilter>{{"Ini files (*.ini)", {"*.ini"}}}));
