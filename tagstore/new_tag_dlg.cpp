@@ -30,6 +30,6 @@ void CNewTagDlg::OnChangeTag() {
   std::string caption = "New tag : " + m_nodePath;
   if (!m_tagName.empty()) caption += "." + m_tagName + " = " + m_value;
   setWindowTitle(ui::toQString(caption));
-  // The store refuses a tag name with a blank at either end.
-  if (ui::Control* ok = item(IDOK)) ok->setEnabled(!CTagStore::HasBlankAtAnEnd(m_tagName));
+  // The store refuses an empty tag name and one with a blank at either end.
+  if (ui::Control* ok = item(IDOK)) ok->setEnabled(!m_tagName.empty() && !CTagStore::HasBlankAtAnEnd(m_tagName));
 }

@@ -81,8 +81,12 @@ RegistryResult checkWritablePath(profile::FileSystem& fs, const std::string& fil
   const int rc = fs.stat(file, st);
   if (rc == 0) return st.type == profile::FileType::Regular ? RegistryResult{} : notRegular(file);
   if (rc != -ENOENT) return ioError("cannot open", file, -rc);
-  if (fs.lstat(file, st) == 0)
-    return {RegistryStatus::IoError, "registry file " + file + " is a link that leads nowhere"};
+  if (fs.lstat(file, st) == 0) {
+    if (st.type == profile::FileType::Symlink)
+      return {RegistryStatus::IoError, "registry file " + file + " is a link that leads nowhere"};
+    // Another writer made the file between the two looks.
+    return st.type == profile::FileType::Regular ? RegistryResult{} : notRegular(file);
+  }
   const std::string folder = profile::folderOf(file);
   if (!makeFolders(folder)) return ioError("cannot create the folder of", file, errno);
   if (fs.stat(folder, st) != 0 || st.type != profile::FileType::Directory)

@@ -183,7 +183,6 @@ WriteResult WriteGroup::commit() {
   return result_;
 }
 
-void setReadCaching(bool on) { ProfileCache::instance().setCaching(on); }
 
 std::size_t cachedCopyBytes(std::string_view file) {
   const std::string path = absoluteFileName(file);

@@ -176,8 +176,6 @@ class ScopedFileSystem {
   FileSystem& previous_;
 };
 
-// Off: every call parses the file again (the baseline for measurements).
-void setReadCaching(bool on);
 // Bytes held by the parsed copy of file (0 when none).
 [[nodiscard]] std::size_t cachedCopyBytes(std::string_view file);
 

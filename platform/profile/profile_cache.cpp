@@ -40,11 +40,6 @@ void ProfileCache::setFileSystem(FileSystem& fs) {
   fs_ = &fs;
 }
 
-void ProfileCache::setCaching(bool on) {
-  flushAll();
-  caching_ = on;
-}
-
 ProfileCache::Entry* ProfileCache::find(const std::string& path) {
   for (auto& e : entries_)
     if (e->path == path) return e.get();
@@ -177,7 +172,7 @@ ProfileCache::Entry* ProfileCache::load(const std::string& path) {
     drop(path);
     return nullptr;
   }
-  return &store(path, std::move(bytes), st, std::move(file), caching_ && settled(st, readAt));
+  return &store(path, std::move(bytes), st, std::move(file), settled(st, readAt));
 }
 
 ProfileCache::Entry* ProfileCache::lastCopy(const std::string& path) {
@@ -196,7 +191,7 @@ const IniDocument* ProfileCache::read(const std::string& path) {
     if (const Group* g = findGroup(path); g && g->loaded) return g->exists ? &g->working : nullptr;
   }
   Entry* e = find(path);
-  if (e && caching_ && scopeDepth_ > 0 && e->checkedEpoch == epoch_) {
+  if (e && scopeDepth_ > 0 && e->checkedEpoch == epoch_) {
     e->lastUse = ++useCounter_;
     return &e->document;
   }
@@ -240,7 +235,7 @@ WriteResult ProfileCache::modifyLocked(const std::string& path, LockedFile& file
     const std::int64_t readAt = fs.nowNs();
     std::optional<FileBytes> bytes;
     if (!readChanged(e, file.fd(), file.status(), bytes)) return WriteResult::Failed;
-    e = &store(path, std::move(bytes), file.status(), UniqueFd(), caching_ && settled(file.status(), readAt));
+    e = &store(path, std::move(bytes), file.status(), UniqueFd(), settled(file.status(), readAt));
   }
 
   const std::optional<IniDocument::Splice> splice = plan(e->document);

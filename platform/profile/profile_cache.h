@@ -77,8 +77,6 @@ class ProfileCache {
   [[nodiscard]] FileSystem& fileSystem() { return *fs_; }
   // Drops every copy, then uses fs from now on.
   void setFileSystem(FileSystem& fs);
-  // Off: every read parses the file again (a baseline for measurements).
-  void setCaching(bool on);
 
   // The current copy of the file at this absolute path; nullptr when there is
   // no readable regular file (missing, a folder, unreadable, too large).
@@ -183,7 +181,6 @@ class ProfileCache {
   std::vector<std::unique_ptr<Entry>> entries_;
   std::vector<std::unique_ptr<Group>> groups_;
   std::uint64_t groupCounter_ = 0;
-  bool caching_ = true;
   int scopeDepth_ = 0;
   std::uint64_t epoch_ = 1;
   std::uint64_t useCounter_ = 0;

@@ -160,19 +160,19 @@ TEST(NewTagDialog, TheCaptionShowsTheTagAboutToBeWritten) {
   EXPECT_EQ(dialog.m_nodePath, "Plant.Line1");
 }
 
-// OK stays disabled while the tag name has a blank at either end, which the
-// store refuses; every other name, the empty one too, is left to the store.
-TEST(NewTagDialog, ANameWithABlankAtEitherEndKeepsOkDisabled) {
+// OK stays disabled while the tag name is empty or has a blank at either end,
+// which the store refuses; every other name is left to the store.
+TEST(NewTagDialog, AnEmptyNameOrOneWithABlankAtEitherEndKeepsOkDisabled) {
   struct Row {
     const char* typed;
     bool ok;
   };
-  const Row rows[] = {{"Speed", true}, {" Speed", false}, {"Speed ", false}, {"Top speed", true}, {"", true}};
+  const Row rows[] = {{"Speed", true}, {" Speed", false}, {"Speed ", false}, {"Top speed", true}, {"", false}};
   CNewTagDlg dialog;
   dialog.m_nodePath = "Plant.Line1";
   OnNextModal drive([&](QWidget*) {
     auto* tag = dialog.itemAs<ui::Edit>(res::IDC_TAGNAME);
-    EXPECT_TRUE(dialog.itemAs<ui::PushButton>(IDOK)->isEnabled());
+    EXPECT_FALSE(dialog.itemAs<ui::PushButton>(IDOK)->isEnabled()) << "no name yet";
     for (const Row& row : rows) {
       SCOPED_TRACE(row.typed);
       retype(*tag, row.typed);
