@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QRect>
 
-#include "logpane/logpane_guids.h"
-#include "logpane/logpane_type_library.h"
+#include "interfaces/logpane/logpane_guids.h"
+#include "interfaces/logpane/logpane_type_library.h"
 #include "platform/com/bstr.h"
 #include "platform/com/error_info.h"
 #include "platform/control/active_form/ole_color.h"

@@ -1,8 +1,8 @@
 #include "logpane/logpane_factory.h"
 
+#include "interfaces/logpane/logpane_guids.h"
+#include "interfaces/logpane/logpane_type_library.h"
 #include "logpane/logpane_ctrl.h"
-#include "logpane/logpane_guids.h"
-#include "logpane/logpane_type_library.h"
 
 CLogpaneCtrlFactory::CLogpaneCtrlFactory() {
   registration_.clsid = logpane::CLSID_Logpane;

@@ -6,6 +6,7 @@
 // (TTimekeep2X::CreateComponents).
 #include <string_view>
 
+#include "platform/control/active_form/ole_color.h"
 #include "platform/ui/list_view.h"
 #include "scheduler/FormNames.h"
 #include "scheduler/LibraryResources.h"
@@ -34,7 +35,7 @@ ui::ComponentDescription button(const form_names::SideButton& place, int tabOrde
 control::ActiveFormResource Timekeep2XForm() {
   control::ActiveFormResource resource;
   resource.className = "TTimekeep2X";
-  resource.color = 0x8000000F;  // clBtnFace
+  resource.color = control::systemColor(control::COLOR_BTNFACE);
   resource.font.name = "Tahoma";
   resource.font.size = 8.25;  // a height of -11 pixels at 96 pixels per inch
   resource.pixelsPerInch = 96;

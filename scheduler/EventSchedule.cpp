@@ -40,7 +40,7 @@ static_assert(inMeaningOrder(), "kValues is indexed by Meaning");
 // Frequency, date row, time row, unit, repeat and step. The once event is put
 // off by 1000 months, never, once its moment has passed.
 constexpr Frequency kFrequencies[] = {
-    {fqOnce, Meaning::Date, Meaning::TimeOfDay, Unit::None, Repeat::Months, 1000},
+    {fqOnce, Meaning::Date, Meaning::TimeOfDay, Unit::None, Repeat::Never, 0},
     {fqMilliSec, std::nullopt, Meaning::Period, Unit::HundredMilliseconds, Repeat::Now, 0},
     {fqSecond, std::nullopt, Meaning::Period, Unit::Second, Repeat::PeriodUnits, 86400},
     {fqMinute, Meaning::Period, Meaning::SecondOfMinute, Unit::Minute, Repeat::PeriodUnits, 1440},

@@ -68,7 +68,8 @@ enum class Repeat {
   Now,          // the current moment
   PeriodUnits,  // Period units later: `step` units to the day
   Days,         // `step` days later
-  Months,       // `step` months later (the once event: 1000, never)
+  Months,       // `step` months later
+  Never,        // not again: the once event
 };
 
 struct Frequency {

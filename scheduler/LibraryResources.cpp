@@ -88,7 +88,8 @@ constexpr bool sortedById() {
 }
 static_assert(sortedById(), "kStrings is sorted by id, each id once");
 
-// A clock face with its hands at ten past two, on the button face.
+// A clock face with its hands pointing at 12 and 3 (three o'clock), on the
+// button face.
 const char* const kToolboxBitmap[] = {
     "16 15 4 1",
     ". c None",

@@ -23,8 +23,9 @@ using namespace timekeep2;
 
 namespace {
 
-// A due time that never comes: given to a record whose next due time cannot
-// be computed (it would leave the calendar).
+// A due time that never comes: given to a once event whose moment has passed
+// or that has been raised, and to a record whose next due time cannot be
+// computed (it would leave the calendar).
 constexpr DATE kNever = std::numeric_limits<DATE>::infinity();
 
 // Where a new row of the given order goes among the rows of this load:
@@ -325,8 +326,9 @@ DATE TTimekeep2X::FirstDueTime(LONG Frequency, LONG DayOfWeek, LONG DayOfMonth, 
   if (!schedule) return now;
   if (schedule->holds(Meaning::Date)) {
     const DATE moment = rtl::combineDateAndTime(rtl::textToDate(Date), rtl::textToTime(Time));
-    // A moment passed already is put off by the schedule's step: never.
-    return now > moment ? rtl::addMonths(moment, schedule->step) : moment;
+    // A moment passed already never comes: however old the moment, the event
+    // is not raised.
+    return now > moment ? kNever : moment;
   }
   if (schedule->holds(Meaning::SecondOfMinute)) {
     const std::int64_t s = rtl::textToInteger(Time);
@@ -382,6 +384,8 @@ DATE TTimekeep2X::NextDueTime(LONG Frequency, LONG Period, DATE Previous) {
       return Previous + schedule->step;
     case EventSchedule::Repeat::Months:
       return rtl::addMonths(Previous, schedule->step);
+    case EventSchedule::Repeat::Never:
+      return kNever;
     case EventSchedule::Repeat::Now:
       break;
   }

@@ -18,6 +18,10 @@ using namespace timekeep2;
 
 namespace {
 
+// The periods of the two timers: the schedule walk and the fqMilliSec count.
+constexpr int kEventTimerPeriodMs = 500;
+constexpr int kMsTimerPeriodMs = 100;
+
 com::Variant text(const std::string& value) { return com::Variant::fromString(value); }
 
 }  // namespace
@@ -118,10 +122,10 @@ void TTimekeep2X::BindHandlers(control::ActiveForm& form) {
 
 void TTimekeep2X::CreateComponents() {
   EventTimer = std::make_unique<ui::Timer>();
-  EventTimer->setInterval(500);
+  EventTimer->setInterval(kEventTimerPeriodMs);
   EventTimer->setOnTimer([this] { EventTimerTimer(); });
   MsTimer = std::make_unique<ui::Timer>();
-  MsTimer->setInterval(100);
+  MsTimer->setInterval(kMsTimerPeriodMs);
   MsTimer->setOnTimer([this] { MsTimerTimer(); });
 
   com::ComPtr<IDispatch> keyhive;

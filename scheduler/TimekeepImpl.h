@@ -39,6 +39,7 @@
 #include "platform/com/dispatch_table.h"
 #include "platform/com/registration.h"
 #include "platform/control/active_form/active_form_control.h"
+#include "platform/control/active_form/ole_color.h"
 #include "platform/ui/timer.h"
 #include "scheduler/EventListFont.h"
 #include "scheduler/KHVAccess.h"
@@ -420,7 +421,7 @@ class TTimekeep2X final : public control::ActiveFormControl<TTimekeep2X, ITimeke
 
   // The list's colour and font (values at creation: the window colour and
   // the form's font) and the list size its resize handler last ran for.
-  OLE_COLOR FEventListColor = 0x80000005;
+  OLE_COLOR FEventListColor = control::systemColor(control::COLOR_WINDOW);
   EventListFont FEventListFont;
   QSize FHandledListSize;
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/com/bstr.h"
-#include "platform/profile/ascii_case.h"
+#include "platform/text/ascii.h"
 #include "scheduler/KHVAccess.h"
 #include "scheduler/LibraryResources.h"
 #include "scheduler/TimekeepImpl.h"
@@ -58,7 +58,7 @@ bool TTimekeep2X::EventNodeExists(const std::string& EventName) { return KHVAcce
 
 std::string TTimekeep2X::StoredSpelling(const std::string& EventName) {
   for (const std::string& name : StoredEventNames())
-    if (profile::equalsIgnoreAsciiCase(name, EventName)) return name;
+    if (platform::text::equalsIgnoreAsciiCase(name, EventName)) return name;
   return EventName;
 }
 

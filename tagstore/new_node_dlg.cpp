@@ -3,6 +3,7 @@
 #include "platform/ui/push_button.h"
 #include "tagstore/browser_resources.h"
 #include "tagstore/tag_browser_dlg.h"
+#include "tagstore/tag_store.h"
 
 namespace res = browser_resources;
 
@@ -42,6 +43,9 @@ void CNewNodeDlg::OnChangeNodeName() {
 }
 
 void CNewNodeDlg::UpdateOK() {
-  // An empty name would add Root itself (or nothing at all).
-  if (m_btnOK) m_btnOK->setEnabled(!m_nodeName.empty() && CTagBrowserDlg::IsValidNodePath(m_nodeName));
+  // An empty name would add Root itself (or nothing at all); the store
+  // refuses a name with a blank at either end.
+  if (m_btnOK)
+    m_btnOK->setEnabled(!m_nodeName.empty() && CTagBrowserDlg::IsValidNodePath(m_nodeName) &&
+                        !CTagStore::HasBlankAtAnEnd(m_nodeName));
 }

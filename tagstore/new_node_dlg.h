@@ -3,7 +3,8 @@
 // selected node's path and ".", or ""); the user types the new node's path
 // below Root and sees the full path at once; after OK m_nodePath is the full
 // path of the node to add. OK is enabled only while the typed name is not
-// empty and passes the node-path rule, from the moment the dialog opens.
+// empty, passes the node-path rule and has no blank at either end, from the
+// moment the dialog opens.
 #pragma once
 #include <string>
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/control.h"
 #include "tagstore/browser_resources.h"
+#include "tagstore/tag_store.h"
 
 namespace res = browser_resources;
 
@@ -29,4 +30,6 @@ void CNewTagDlg::OnChangeTag() {
   std::string caption = "New tag : " + m_nodePath;
   if (!m_tagName.empty()) caption += "." + m_tagName + " = " + m_value;
   setWindowTitle(ui::toQString(caption));
+  // The store refuses a tag name with a blank at either end.
+  if (ui::Control* ok = item(IDOK)) ok->setEnabled(!CTagStore::HasBlankAtAnEnd(m_tagName));
 }

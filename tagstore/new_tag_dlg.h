@@ -1,7 +1,9 @@
 // CNewTagDlg: the modal New tag dialog (template 206). The browser sets
 // m_nodePath (the node the tag goes into); the user types the tag's name and
 // value, and the caption shows the full tag path and the value as they are
-// typed ("New tag : Plant.Line1.Speed = 1500"). Neither text is checked.
+// typed ("New tag : Plant.Line1.Speed = 1500"). OK stays disabled while the
+// name has a blank at either end (the store would refuse it); nothing else is
+// checked.
 #pragma once
 #include <string>
 

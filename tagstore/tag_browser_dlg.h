@@ -72,7 +72,6 @@ class CTagBrowserDlg final : public ui::Dialog {
   // State, for the control and for tests.
   [[nodiscard]] const std::string& nodePath() const { return m_nodePath; }
   [[nodiscard]] bool treeClicked() const { return m_bTreeClicked != FALSE; }
-  [[nodiscard]] int lastTagIndex() const { return m_lastTagIndex; }
   [[nodiscard]] int columnCount() const { return m_columnCount; }
 
  protected:

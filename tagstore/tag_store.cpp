@@ -7,10 +7,10 @@
 #include <optional>
 #include <span>
 
-#include "platform/profile/ascii_case.h"
 #include "platform/profile/file_probe.h"
 #include "platform/profile/ini_document.h"
 #include "platform/profile/profile.h"
+#include "platform/text/ascii.h"
 #include "tagstore/tag_value_text.h"
 
 namespace {
@@ -20,7 +20,7 @@ constexpr std::uint32_t kNumberSize = 32;
 
 // The INI functions trim blanks from the ends of section and key names, so
 // such a name could only ever reach another section or key.
-bool BlankAtAnEnd(std::string_view s) { return profile::trimmed(s).size() != s.size(); }
+bool BlankAtAnEnd(std::string_view s) { return platform::text::trimmed(s).size() != s.size(); }
 
 // A name the file can hold as a section or key name that reads back as
 // itself: not empty (a list of names cannot carry the empty one, so it could
@@ -94,9 +94,9 @@ std::optional<NodeMatch> FirstNodeSection(const profile::IniDocument& doc, std::
 // How many names from the start of sorted equal its first one (A to Z folded).
 std::size_t EqualRun(const profile::IniDocument& doc, std::span<const std::uint32_t> sorted) {
   const std::string_view name = doc.sectionName(sorted[0]);
-  if (sorted.size() == 1 || !profile::equalsIgnoreAsciiCase(doc.sectionName(sorted[1]), name)) return 1;
+  if (sorted.size() == 1 || !platform::text::equalsIgnoreAsciiCase(doc.sectionName(sorted[1]), name)) return 1;
   return static_cast<std::size_t>(std::partition_point(sorted.begin(), sorted.end(), [&](std::uint32_t s) {
-                                    return profile::equalsIgnoreAsciiCase(doc.sectionName(s), name);
+                                    return platform::text::equalsIgnoreAsciiCase(doc.sectionName(s), name);
                                   }) - sorted.begin());
 }
 
@@ -151,11 +151,11 @@ std::string Listing(const profile::IniDocument& doc, const std::string& root) {
   }
   // Keep the first in file order of each folded name, then list in file order.
   std::sort(children.begin(), children.end(), [](const Child& a, const Child& b) {
-    const int c = profile::compareIgnoreAsciiCase(a.name, b.name);
+    const int c = platform::text::compareIgnoreAsciiCase(a.name, b.name);
     return c != 0 ? c < 0 : a.section < b.section;
   });
   children.erase(std::unique(children.begin(), children.end(),
-                             [](const Child& a, const Child& b) { return profile::equalsIgnoreAsciiCase(a.name, b.name); }),
+                             [](const Child& a, const Child& b) { return platform::text::equalsIgnoreAsciiCase(a.name, b.name); }),
                  children.end());
   std::sort(children.begin(), children.end(), [](const Child& a, const Child& b) { return a.section < b.section; });
   if (!children.empty()) result.push_back(';');
@@ -164,11 +164,13 @@ std::string Listing(const profile::IniDocument& doc, const std::string& root) {
 }
 
 bool ListingHolds(const std::string& listing, const std::string& name) {
-  const std::string lower = profile::toAsciiLower(listing), item = profile::toAsciiLower(name);
+  const std::string lower = platform::text::toAsciiLower(listing), item = platform::text::toAsciiLower(name);
   return lower.find(":" + item + ":") != std::string::npos || lower.find(";" + item + ";") != std::string::npos;
 }
 
 }  // namespace
+
+bool CTagStore::HasBlankAtAnEnd(std::string_view name) { return BlankAtAnEnd(name); }
 
 std::string CTagStore::ReadValue(const std::string& pTagPath, std::uint32_t firstSize, bool& found) const {
   found = false;
@@ -239,7 +241,7 @@ bool CTagStore::Exists(const std::string& pTagPath) const {
   if (const auto own = OwnSection(*doc, node, underNode)) {
     for (std::size_t line : doc->sectionEntries(*own)) {
       const std::string_view item = TagItem(*doc, line);
-      if (profile::equalsIgnoreAsciiCase(item, tag)) return true;
+      if (platform::text::equalsIgnoreAsciiCase(item, tag)) return true;
       separators = separators || item.find_first_of(":;") != std::string_view::npos;
     }
   }
@@ -375,8 +377,8 @@ bool CTagStore::DeleteNode(const std::string& pNodePath) {
   // Every section of the node and below it, in one rewrite: all go or none.
   const auto ofTheNode = [&](std::string_view name) {
     if (name.empty()) return false;  // an empty section name belongs to no node
-    const bool below = name.size() > len && name[len] == '.' && profile::startsWithIgnoreAsciiCase(name, pNodePath);
-    return below || profile::equalsIgnoreAsciiCase(name, pNodePath);
+    const bool below = name.size() > len && name[len] == '.' && platform::text::startsWithIgnoreAsciiCase(name, pNodePath);
+    return below || platform::text::equalsIgnoreAsciiCase(name, pNodePath);
   };
   if (profile::removeSections(owner_.iniFile(), ofTheNode) != profile::WriteResult::Written) return false;
   Post(WM_NODEDELETED, pNodePath, {}, {}, 0);

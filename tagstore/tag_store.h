@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tagstore/tag_event.h"
@@ -40,6 +41,10 @@
 class CTagStore {
  public:
   explicit CTagStore(TagStoreOwner& owner) : owner_(owner) {}
+
+  // Whether a node path or tag name has a blank (space, tab) at either end:
+  // such a name names nothing, and the Set methods and AddNode refuse it.
+  [[nodiscard]] static bool HasBlankAtAnEnd(std::string_view name);
 
   // ":" and each tag followed by ":" (when the node has lines), then ";" and
   // each distinct child node followed by ";" (when it has children).

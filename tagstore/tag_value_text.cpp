@@ -8,7 +8,7 @@
 #include <limits>
 #include <locale.h>
 
-#include "platform/profile/ascii_case.h"
+#include "platform/text/ascii.h"
 
 namespace tag_value_text {
 namespace {
@@ -71,8 +71,8 @@ std::string FormatFloat(double value) {
 }
 
 std::optional<bool> ParseBool(std::string_view text) {
-  if (profile::equalsIgnoreAsciiCase(text, "true") || text == "1") return true;
-  if (profile::equalsIgnoreAsciiCase(text, "false") || text == "0") return false;
+  if (platform::text::equalsIgnoreAsciiCase(text, "true") || text == "1") return true;
+  if (platform::text::equalsIgnoreAsciiCase(text, "false") || text == "0") return false;
   return std::nullopt;
 }
 

@@ -26,15 +26,16 @@
 #include <vector>
 
 #include "platform/com/dispatch.h"
+#include "platform/control/active_form/ole_color.h"
 
 namespace timekeep_test {
 
 inline constexpr std::uint16_t kControlDataVersion = 1;
 
 // Colours as the controls take them: system colour indexes with the high bit.
-inline constexpr OLE_COLOR kColorWindow = 0x80000005;
-inline constexpr OLE_COLOR kColorWindowText = 0x80000008;
-inline constexpr OLE_COLOR kColorBtnFace = 0x8000000F;
+inline constexpr OLE_COLOR kColorWindow = control::systemColor(control::COLOR_WINDOW);
+inline constexpr OLE_COLOR kColorWindowText = control::systemColor(control::COLOR_WINDOWTEXT);
+inline constexpr OLE_COLOR kColorBtnFace = control::systemColor(control::COLOR_BTNFACE);
 
 enum class StoredType : std::uint8_t { Long = 1, Bool = 2, Color = 3, Text = 4, Font = 5 };
 

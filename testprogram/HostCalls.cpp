@@ -104,8 +104,6 @@ LONG GetLong(IDispatch* object, DISPID id) {
 
 com::Bstr ToBstr(const std::string& text) { return com::Bstr(text); }
 
-std::string FromBstr(BSTR text) { return com::bstrToUtf8(text); }
-
 void RunGuarded(const std::function<void()>& body) {
   std::string message;
   try {

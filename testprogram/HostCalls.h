@@ -41,7 +41,6 @@ com::Variant CallMethod(IDispatch* object, DISPID id, const std::vector<com::Var
 
 // Text conversions at the early-bound interface (UTF-8 in the program).
 [[nodiscard]] com::Bstr ToBstr(const std::string& text);
-[[nodiscard]] std::string FromBstr(BSTR text);
 
 // The application's default handler: runs the body and shows any exception's
 // message in a message box ("Error" title, one OK button).

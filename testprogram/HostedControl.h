@@ -43,9 +43,6 @@ class HostedControl final : public QObject {
   [[nodiscard]] IDispatch* Dispatch() const { return FDispatch.get(); }
   [[nodiscard]] IUnknown* Unknown() const { return FDispatch.get(); }
   [[nodiscard]] bool Active() const { return FActive; }
-  // The stored site size (0 when the record gives none).
-  [[nodiscard]] int StoredWidth() const { return FWidth; }
-  [[nodiscard]] int StoredHeight() const { return FHeight; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

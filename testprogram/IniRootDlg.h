@@ -22,9 +22,8 @@ class TfrmIniRoot final : public TTestDialog {
   void btnOKClick();
   void btnCancelClick();
 
-  // The open-file dialog's filter and the folder it starts in.
+  // The open-file dialog's filter.
   [[nodiscard]] static const char* OpenIniFileFilter() { return "Ini Files (*.ini)|*.ini"; }
-  [[nodiscard]] const std::string& OpenIniFileInitialDir() const { return FInitialDir; }
 
   ui::GroupBox* IniRootGroupBox = nullptr;
   ui::Edit* IniFileEdit = nullptr;

@@ -53,7 +53,6 @@ class SchedulerEventConnection {
   // Advises a new sink with these handlers; false with the reason.
   [[nodiscard]] bool Connect(IUnknown* scheduler, SchedulerEventHandlers handlers, std::string& failure);
   void Disconnect();
-  [[nodiscard]] bool Connected() const { return FCookie != 0; }
 
  private:
   com::ComPtr<IConnectionPoint> FPoint;

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "interfaces/keyhive/keyhive_dispids.h"
+#include "interfaces/logpane/logpane_dispids.h"
 #include "interfaces/timekeep2/timekeep2_dispids.h"
 #include "interfaces/timekeep2/timekeep2_enums.h"
-#include "logpane/logpane_dispids.h"
 #include "testprogram/ControlData.h"
 
 namespace timekeep_test {

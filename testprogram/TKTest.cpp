@@ -10,8 +10,8 @@
 
 
 #include "interfaces/keyhive/keyhive_dispids.h"
+#include "interfaces/logpane/logpane_dispids.h"
 #include "interfaces/timekeep2/timekeep2_dispids.h"
-#include "logpane/logpane_dispids.h"
 #include "platform/control/active_form/ole_color.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/control.h"

@@ -27,9 +27,9 @@
 #include "bench/bench_support.h"
 #include "platform/com/bstr.h"
 #include "platform/control/in_place_control.h"
-#include "platform/profile/ascii_case.h"
 #include "platform/profile/faulty_file_system.h"
 #include "platform/profile/profile.h"
+#include "platform/text/ascii.h"
 #include "platform/ui/application.h"
 #include "platform/ui/image_list.h"
 #include "tagstore/browser_resources.h"
@@ -175,7 +175,7 @@ void plainRound(const std::string& file, PlainCost& best) {
   std::unordered_map<std::string, QTreeWidgetItem*> byPath;
   QList<QTreeWidgetItem*> topItems;
   for (std::uint32_t s = 0; s < doc->sectionCount(); ++s) {
-    const std::string name = profile::toAsciiLower(doc->sectionName(s));
+    const std::string name = platform::text::toAsciiLower(doc->sectionName(s));
     const std::string_view spelled = doc->sectionName(s);
     QTreeWidgetItem* parent = nullptr;
     for (std::size_t from = 0; from <= name.size();) {

@@ -14,7 +14,10 @@
 //   - the reads made through a Keyhive control's IDispatch::Invoke;
 //   - big nodes: DeleteNode of a node of 1,000 sections against one
 //     SetString, and Browse and Exists of a node with many descendants
-//     against the same calls on a node of leaves.
+//     against the same calls on a node of leaves;
+//   - writes in a folder beside 10,000 other files, on files of 1,000 and
+//     100,000 sections: an edit of an existing key against a new node made
+//     by SetString and by AddNode, and against the floor.
 // Usage: bench_tagstore [FOLDER]   (default: a new folder under /tmp)
 #include <algorithm>
 #include <chrono>
@@ -517,6 +520,62 @@ BigNodes runBigNodes(const std::string& folder) {
   return m;
 }
 
+// Writes in a crowded folder: an edit of an existing key, a new node by
+// SetString and by AddNode, and the floor, on files of `sections` sections
+// beside 10,000 other files.
+struct WriteCosts {
+  int sections = 0;
+  Cost first;  // the process's first write of the file
+  Cost edit, newBySet, newByAdd, floor;
+};
+
+WriteCosts runWriteCosts(const std::string& folder, int sections) {
+  WriteCosts m;
+  m.sections = sections;
+  const std::string crowded = folder + "/crowded";
+  if (std::filesystem::create_directory(crowded)) {
+    for (int i = 0; i < 10000; ++i) std::ofstream(crowded + "/other-" + std::to_string(i) + ".txt") << "x";
+  }
+  SilentOwner owner;
+  owner.file = crowded + "/tags-" + std::to_string(sections) + ".ini";
+  const std::string floorFile = owner.file + ".floor";
+  makeFile(owner.file, sections);
+  std::filesystem::copy_file(owner.file, floorFile);
+  std::this_thread::sleep_for(std::chrono::milliseconds(120));
+  CTagStore store(owner);
+  (void)store.GetString(nodeName(0) + ".Name", "");
+  m.first = once([&] { (void)store.SetString(nodeName(0) + ".Name", "first"); });
+  std::mt19937 random(static_cast<unsigned>(sections));
+  std::vector<Cost> edit, newBySet, newByAdd, floor;
+  for (int i = 0; i < 22; ++i) {
+    const std::string n = std::to_string(i);
+    const std::vector<std::function<void()>> turns = {
+        [&] {
+          const std::string tag = nodeName(static_cast<int>(random() % static_cast<unsigned>(sections))) + ".Name";
+          edit.push_back(once([&] { (void)store.SetString(tag, "Edited " + n); }));
+        },
+        [&] { newBySet.push_back(once([&] { (void)store.SetString("Added" + n + ".Name", "x"); })); },
+        [&] { newByAdd.push_back(once([&] { (void)store.AddNode("Empty" + n); })); },
+        [&] {
+          const std::string bytes = readFile(owner.file);
+          floor.push_back(once([&] { floorWrite(floorFile, bytes); }));
+        },
+    };
+    // Each takes the first place in turn: the first after a pause pays for it.
+    for (std::size_t t = 0; t < turns.size(); ++t) turns[(t + static_cast<std::size_t>(i)) % turns.size()]();
+  }
+  const auto best = [](const std::vector<Cost>& v) {
+    Cost b {1e300, 1e300};
+    for (const Cost& c : v) b = Cost {std::min(b.cpu, c.cpu), std::min(b.wall, c.wall)};
+    return b;
+  };
+  m.edit = best(edit);
+  m.newBySet = best(newBySet);
+  m.newByAdd = best(newByAdd);
+  m.floor = best(floor);
+  return m;
+}
+
 const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
 
 }  // namespace
@@ -651,6 +710,19 @@ int main(int argc, char** argv) {
     std::printf("| Browse \"Leaves\" | %.2f | %.2f | - |\n", b.browseLeaves.cpu / 1e3, b.browseLeaves.wall / 1e3);
     std::printf("| Exists \"Big.C<n>\" | %.2f | %.2f | %.2fx Exists \"Leaves.L<n>\" |\n", b.existsBig.cpu / 1e3,
                 b.existsBig.wall / 1e3, b.existsBig.cpu / b.existsLeaves.cpu);
+  }
+  std::printf("\nWrites beside 10,000 other files in the folder (best of 22, taking turns), us wall / us CPU\n");
+  std::printf("| sections | edit of a key | new node, SetString | new node, AddNode | floor | SetString new / edit |"
+              " AddNode / edit | edit / floor | first write of the process |\n|---|---|---|---|---|---|---|---|---|\n");
+  for (const int sections : {1000, 100000}) {
+    const WriteCosts w = runWriteCosts(folder, sections);
+    std::printf("| %d | %.0f / %.0f | %.0f / %.0f | %.0f / %.0f | %.0f / %.0f | %.2fx / %.2fx | %.2fx / %.2fx |"
+                " %.2fx / %.2fx | %.0f / %.0f |\n",
+                w.sections, w.edit.wall / 1e3, w.edit.cpu / 1e3, w.newBySet.wall / 1e3, w.newBySet.cpu / 1e3,
+                w.newByAdd.wall / 1e3, w.newByAdd.cpu / 1e3, w.floor.wall / 1e3, w.floor.cpu / 1e3,
+                w.newBySet.wall / w.edit.wall, w.newBySet.cpu / w.edit.cpu, w.newByAdd.wall / w.edit.wall,
+                w.newByAdd.cpu / w.edit.cpu, w.edit.wall / w.floor.wall, w.edit.cpu / w.floor.cpu, w.first.wall / 1e3,
+                w.first.cpu / 1e3);
   }
   return 0;
 }

@@ -10,8 +10,8 @@
 #include <chrono>
 #include <regex>
 
-#include "logpane/logpane_dispids.h"
-#include "logpane/logpane_guids.h"
+#include "interfaces/logpane/logpane_dispids.h"
+#include "interfaces/logpane/logpane_guids.h"
 #include "logpane/tests/logpane_test_support.h"
 #include "platform/com/object_creation.h"
 #include "platform/com/registration.h"

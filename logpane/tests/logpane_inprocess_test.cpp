@@ -2,8 +2,8 @@
 // library and the time stamps it takes from the platform clock.
 #include <gtest/gtest.h>
 
+#include "interfaces/logpane/logpane_type_library.h"
 #include "logpane/logpane_ctrl.h"
-#include "logpane/logpane_type_library.h"
 #include "logpane/tests/logpane_test_support.h"
 #include "platform/ui/clock.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "logpane/logpane_dispids.h"
+#include "interfaces/logpane/logpane_dispids.h"
 #include "platform/com/bstr.h"
 #include "platform/testing/test_support.h"
 

@@ -1,4 +1,5 @@
-// IClassFactory, in the original slot order (CreateInstance, LockServer), and
+// IClassFactory, in the slot order callers compiled against this interface
+// expect (CreateInstance, LockServer), and
 // ClassFactory, the factory every class of an in-process server uses: it
 // makes a new object per request through the class's creation function.
 // Aggregation is not supported (CLASS_E_NOAGGREGATION). LockServer holds the

@@ -1,5 +1,6 @@
 // Connection points: how an object's events reach the sinks of its containers.
-// IConnectionPointContainer and IConnectionPoint keep the original slot order.
+// IConnectionPointContainer and IConnectionPoint keep the slot order callers
+// compiled against these interfaces expect.
 //
 // ConnectionPoint (one per event interface of an object):
 //  - Advise asks the sink for the event interface, or failing that IDispatch

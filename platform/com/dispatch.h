@@ -1,7 +1,7 @@
-// IDispatch, the late-bound interface, in the original slot order
-// (GetTypeInfoCount, GetTypeInfo, GetIDsOfNames, Invoke), with its argument
-// block DISPPARAMS, the exception block EXCEPINFO, the call flags and the
-// standard member identifiers.
+// IDispatch, the late-bound interface, in the slot order callers compiled
+// against this interface expect (GetTypeInfoCount, GetTypeInfo,
+// GetIDsOfNames, Invoke), with its argument block DISPPARAMS, the exception
+// block EXCEPINFO, the call flags and the standard member identifiers.
 //
 // Invoke's contract: arguments arrive in reverse order in rgvarg (the last
 // parameter first); named arguments come first in rgvarg with their DISPIDs

@@ -2,21 +2,16 @@
 
 #include <cstdio>
 
+#include "platform/text/ascii.h"
+
 namespace com {
 namespace {
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Reads `digits` hexadecimal digits at `pos`.
 bool readHex(std::string_view text, std::size_t pos, int digits, std::uint32_t& value) {
   value = 0;
   for (int i = 0; i < digits; ++i) {
-    const int v = hexValue(text[pos + static_cast<std::size_t>(i)]);
+    const int v = platform::text::hexDigitValue(text[pos + static_cast<std::size_t>(i)]);
     if (v < 0) return false;
     value = (value << 4) | static_cast<std::uint32_t>(v);
   }

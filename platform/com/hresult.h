@@ -1,6 +1,6 @@
 // Result codes of the object model. Every interface member returns an HRESULT;
-// the values are the published ones, so codes read the same in logs and tools
-// as on the original platform. describeHresult() gives a short English meaning.
+// the values are the published ones, so a code in a log or a tool reads as the
+// number documented for it. describeHresult() gives a short English meaning.
 #pragma once
 #include <string>
 
@@ -71,7 +71,7 @@ inline constexpr HRESULT CO_E_CLASSSTRING = hresultFromBits(0x800401F3);
 inline constexpr HRESULT CO_E_DLLNOTFOUND = hresultFromBits(0x800401F8);
 inline constexpr HRESULT CO_E_ERRORINDLL = hresultFromBits(0x800401F9);
 
-// The Win32 "procedure not found" error as an HRESULT: a library lacks an export.
+// "Procedure not found" as an HRESULT: a library lacks an export.
 inline constexpr HRESULT HRESULT_ERROR_PROC_NOT_FOUND = hresultFromBits(0x8007007F);
 
 namespace com {

@@ -1,5 +1,5 @@
-// The registry: the class-registration part of the original (its classes
-// root) as a tree of keys, each with an optional default value and named
+// The registry: the class registrations (the classes root that servers
+// register under and the object loader reads) as a tree of keys, each with an optional default value and named
 // string values, kept in one per-user file:
 //   $TIMEKEEP_REGISTRY when set, otherwise $XDG_CONFIG_HOME/timekeep/registry
 //   (XDG_CONFIG_HOME defaults to ~/.config).

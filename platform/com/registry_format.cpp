@@ -3,13 +3,12 @@
 #include <set>
 
 #include "platform/com/registry.h"
+#include "platform/text/ascii.h"
 
 namespace com {
 namespace {
 
 constexpr std::string_view kHeader = "timekeep-registry 1";
-
-char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool validName(std::string_view name) {
   if (name.empty()) return false;
@@ -68,12 +67,9 @@ bool readQuoted(std::string_view& s, std::string& out) {
         if (i + 3 >= s.size()) return false;
         unsigned value = 0;
         for (std::size_t k = i + 2; k < i + 4; ++k) {
-          const char h = s[k];
-          value <<= 4;
-          if (h >= '0' && h <= '9') value |= static_cast<unsigned>(h - '0');
-          else if (h >= 'a' && h <= 'f') value |= static_cast<unsigned>(h - 'a' + 10);
-          else if (h >= 'A' && h <= 'F') value |= static_cast<unsigned>(h - 'A' + 10);
-          else return false;
+          const int digit = platform::text::hexDigitValue(s[k]);
+          if (digit < 0) return false;
+          value = value << 4 | static_cast<unsigned>(digit);
         }
         out.push_back(static_cast<char>(value));
         i += 4;
@@ -114,12 +110,7 @@ RegistryResult corrupt(std::size_t line, const std::string& what) {
 }  // namespace
 
 bool RegistryNameLess::operator()(const std::string& a, const std::string& b) const {
-  const std::size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const char x = fold(a[i]), y = fold(b[i]);
-    if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-  }
-  return a.size() < b.size();
+  return platform::text::compareIgnoreAsciiCase(a, b) < 0;
 }
 
 bool splitRegistryPath(std::string_view path, std::vector<std::string>& parts) {

@@ -44,7 +44,6 @@ class ServerModule {
   void objectDestroyed() { --objects_; }
   void lock(bool on) { locks_ += on ? 1 : -1; }
   [[nodiscard]] long objectCount() const { return objects_; }
-  [[nodiscard]] long lockCount() const { return locks_; }
 
   // The full path of the library file this module belongs to.
   [[nodiscard]] static std::string libraryPath();

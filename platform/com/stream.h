@@ -1,6 +1,6 @@
 // IStream: a byte stream that the control frames persist properties through,
 // reduced to what they need: Read, Write, Seek, SetSize and Stat (its size).
-// This layer's own interface (smaller than the original's). MemoryStream is
+// This layer's own interface, with those members only. MemoryStream is
 // the in-memory implementation: reads stop at the end (fewer bytes, S_OK),
 // writes past the end extend it (a gap reads as zeros), seeking before the
 // start fails with STG_E_INVALIDFUNCTION and leaves the position.

@@ -6,7 +6,7 @@
 // interface; IProvideClassInfo gives the coclass's, from which the default
 // event interface is found.
 //
-// This ITypeInfo is this layer's own, much smaller than the original's; the
+// This ITypeInfo is this layer's own and gives only those descriptions; the
 // description pointers it hands out stay valid while the library that owns
 // them is loaded (libraries are never unloaded).
 #pragma once

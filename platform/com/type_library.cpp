@@ -3,7 +3,7 @@
 #include <set>
 #include <utility>
 
-#include "platform/profile/ascii_case.h"
+#include "platform/text/ascii.h"
 
 namespace com {
 namespace {
@@ -25,7 +25,7 @@ const char* memberKindName(MemberKind kind) {
   return "member";
 }
 
-bool sameName(std::string_view a, std::string_view b) { return profile::equalsIgnoreAsciiCase(a, b); }
+bool sameName(std::string_view a, std::string_view b) { return platform::text::equalsIgnoreAsciiCase(a, b); }
 
 std::size_t MemberDescription::argumentCount() const {
   return parameters.size() - (retvalIndex() >= 0 ? 1 : 0);

@@ -45,7 +45,6 @@ struct ParameterDescription {
   std::string typeName;  // for enumerations, colours and interfaces
 
   [[nodiscard]] bool isOut() const { return (flags & ParamOut) != 0; }
-  [[nodiscard]] bool isIn() const { return (flags & ParamIn) != 0 || !isOut(); }
   [[nodiscard]] bool isRetval() const { return (flags & ParamRetval) != 0; }
 };
 

@@ -18,7 +18,7 @@ using UINT = std::uint32_t;
 using FLOAT = float;
 using DOUBLE = double;
 
-// The 32-bit Windows-style boolean: any non-zero value is true.
+// The 32-bit boolean of the interfaces: any non-zero value is true.
 using BOOL = std::int32_t;
 inline constexpr BOOL FALSE = 0;
 inline constexpr BOOL TRUE = 1;

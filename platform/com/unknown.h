@@ -1,5 +1,5 @@
-// IUnknown, the root of every interface, in the original slot order
-// (QueryInterface, AddRef, Release), and ComPtr, the owning smart pointer.
+// IUnknown, the root of every interface, in the slot order callers compiled
+// against this interface expect (QueryInterface, AddRef, Release), and ComPtr, the owning smart pointer.
 //
 // Each interface class names its identifier with a static interfaceId() and
 // its base with BaseInterface, so objects can answer QueryInterface from their
@@ -87,13 +87,6 @@ class ComPtr {
     ComPtr<U> result;
     if (p_) p_->QueryInterface(U::interfaceId(), result.putVoid());
     return result;
-  }
-  // Copies the reference out to a raw out parameter, adding a reference.
-  HRESULT copyTo(T** out) const {
-    if (!out) return E_POINTER;
-    *out = p_;
-    if (p_) p_->AddRef();
-    return S_OK;
   }
 
   friend bool operator==(const ComPtr& a, const ComPtr& b) { return a.p_ == b.p_; }

@@ -274,13 +274,6 @@ bool Variant::toLong(LONG& out) const {
   return true;
 }
 
-bool Variant::toDouble(double& out) const {
-  Variant r;
-  if (FAILED(changeType(VT_R8, r))) return false;
-  out = r.value_.dblVal;
-  return true;
-}
-
 bool Variant::toBool(bool& out) const {
   Variant r;
   if (FAILED(changeType(VT_BOOL, r))) return false;

@@ -155,7 +155,6 @@ class Variant {
   [[nodiscard]] HRESULT changeType(VARTYPE vt, Variant& out) const;
   // Convenience readers: false when the value does not convert.
   [[nodiscard]] bool toLong(LONG& out) const;
-  [[nodiscard]] bool toDouble(double& out) const;
   [[nodiscard]] bool toBool(bool& out) const;
   [[nodiscard]] bool toString(std::string& out) const;
 

@@ -9,7 +9,7 @@
 #include "platform/com/dispatch.h"
 #include "platform/com/variant.h"
 #include "platform/com/variant_internal.h"
-#include "platform/profile/ascii_case.h"
+#include "platform/text/ascii.h"
 
 namespace com::variant_detail {
 namespace {
@@ -214,20 +214,17 @@ bool parseDate(std::string_view s, double& date) {
 
 // ---- text -------------------------------------------------------------------
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
+using platform::text::trimmed;
 
 
 // Parses a number the way strings convert to numbers: decimal with optional
 // sign, fraction and exponent, or "&H" hexadecimal / "&O" octal.
 HRESULT parseNumber(std::string_view text, double& value) {
-  std::string_view s = trim(text);
+  std::string_view s = trimmed(text);
   if (s.empty()) return DISP_E_TYPEMISMATCH;
-  if (s.size() > 2 && s[0] == '&' && (s[1] == 'H' || s[1] == 'h' || s[1] == 'O' || s[1] == 'o')) {
-    const int base = (s[1] == 'H' || s[1] == 'h') ? 16 : 8;
+  const char radix = s.size() > 2 && s[0] == '&' ? platform::text::asciiLower(s[1]) : '\0';
+  if (radix == 'h' || radix == 'o') {
+    const int base = radix == 'h' ? 16 : 8;
     std::uint64_t bits = 0;
     const char* first = s.data() + 2;
     const char* last = s.data() + s.size();
@@ -240,8 +237,9 @@ HRESULT parseNumber(std::string_view text, double& value) {
     return S_OK;
   }
   for (char c : s) {
-    if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-'))
-      return DISP_E_TYPEMISMATCH;
+    const bool numeric = platform::text::isDecimalDigit(c) || c == '.' || platform::text::asciiLower(c) == 'e' ||
+                         c == '+' || c == '-';
+    if (!numeric) return DISP_E_TYPEMISMATCH;
   }
   bool negative = false;
   if (s[0] == '+' || s[0] == '-') {
@@ -335,13 +333,13 @@ HRESULT convert(const VARIANT& in, VARTYPE vt, USHORT flags, VARIANT& out, int d
     case VT_BSTR: {
       const std::string text = com::bstrToUtf8(in.bstrVal);
       if (vt == VT_BOOL) {
-        const std::string_view t = trim(text);
-        if (profile::equalsIgnoreAsciiCase(t, "true")) return storeNumber(-1.0, VT_BOOL, out);
-        if (profile::equalsIgnoreAsciiCase(t, "false")) return storeNumber(0.0, VT_BOOL, out);
+        const std::string_view t = trimmed(text);
+        if (platform::text::equalsIgnoreAsciiCase(t, "true")) return storeNumber(-1.0, VT_BOOL, out);
+        if (platform::text::equalsIgnoreAsciiCase(t, "false")) return storeNumber(0.0, VT_BOOL, out);
       }
       if (vt == VT_DATE) {
         double date = 0;
-        if (!parseDate(trim(text), date)) return DISP_E_TYPEMISMATCH;
+        if (!parseDate(trimmed(text), date)) return DISP_E_TYPEMISMATCH;
         return storeNumber(date, VT_DATE, out);
       }
       if (!isNumeric(vt)) return DISP_E_TYPEMISMATCH;

@@ -10,6 +10,7 @@
 #include "platform/control/control_window.h"
 #include "platform/control/in_place_control.h"
 #include "platform/control/property_frame.h"
+#include "platform/text/ascii.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messages.h"
 
@@ -40,17 +41,8 @@ constexpr std::array<VerbName, 8> kVerbNames{{
     {u"Properties", OLEIVERB_PROPERTIES},
 }};
 
-char16_t lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c; }
-
-bool sameVerbName(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
-
-// Moves and sizes the window. Like a native window, it hears WM_SIZE at once,
-// also while it or its parent is hidden (Qt would wait until it is shown).
+// Moves and sizes the window. It hears WM_SIZE at once, also while it or its
+// parent is hidden (Qt would wait until it is shown).
 void placeWindow(ControlWindow& window, const Rect& position) {
   window.setGeometry(position.left, position.top, position.width(), position.height());
   sendPendingSize(window);
@@ -262,7 +254,7 @@ HRESULT ControlFrame::doVerb(LONG verb, QWidget* parent, const Rect* position) {
 
 bool ControlFrame::verbOfName(std::u16string_view name, LONG& verb) {
   for (const VerbName& v : kVerbNames) {
-    if (sameVerbName(v.name, name)) {
+    if (platform::text::equalsIgnoreAsciiCase(v.name, name)) {
       verb = v.verb;
       return true;
     }

@@ -1,6 +1,6 @@
 // IInPlaceControl: how a container shows a control inside one of its windows.
-// This layer's own interface in place of the original's OLE object,
-// in-place object and verb interfaces: the container activates the control
+// This layer's own interface for a control's object, its in-place
+// activation and its verbs: the container activates the control
 // in a parent widget with a position rectangle, moves and resizes it, runs
 // verbs, asks for the misc status and the extent, and deactivates it.
 //

@@ -1,13 +1,11 @@
 #include "platform/control/page_exchange.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <limits>
 #include <utility>
 
 #include "platform/control/check_state.h"
 #include "platform/control/dispatch_property.h"
+#include "platform/text/ascii.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/dialog.h"
@@ -16,22 +14,15 @@
 namespace control {
 namespace {
 
-// A decimal 32-bit integer with optional sign and blanks around it.
+// A decimal 32-bit integer with optional sign and blanks around it, of at
+// most twelve characters after the sign.
 bool parseWholeNumber(const std::string& text, LONG& out) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return false;
-  const size_t last = text.find_last_not_of(" \t");
-  const std::string digits = text.substr(first, last - first + 1);
-  const size_t start = (digits[0] == '-' || digits[0] == '+') ? 1 : 0;
-  if (start == digits.size() || digits.size() - start > 12) return false;
-  for (size_t i = start; i < digits.size(); ++i)
-    if (digits[i] < '0' || digits[i] > '9') return false;
-  errno = 0;
-  const long long value = std::strtoll(digits.c_str(), nullptr, 10);
-  if (errno == ERANGE || value < std::numeric_limits<LONG>::min() || value > std::numeric_limits<LONG>::max())
-    return false;
-  out = static_cast<LONG>(value);
-  return true;
+  const std::string_view number = platform::text::trimmed(text);
+  const std::size_t sign = !number.empty() && (number[0] == '-' || number[0] == '+') ? 1 : 0;
+  if (number.size() - sign > 12) return false;
+  const auto value = platform::text::parseDecimalInteger(number);
+  if (value) out = *value;
+  return value.has_value();
 }
 
 bool sameValue(const com::Variant& a, const com::Variant& b) {

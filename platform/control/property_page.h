@@ -1,5 +1,5 @@
-// The property page interfaces of this layer, in place of the original's
-// page and page-site interfaces: a property frame (property_frame.h) creates
+// The property page interfaces of this layer, a page and its page site: a
+// property frame (property_frame.h) creates
 // each page by its CLSID, gives it a site and the objects to edit, activates
 // it inside one of the frame's tabs, asks it to apply and releases it.
 //

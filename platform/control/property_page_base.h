@@ -62,7 +62,6 @@ class PropertyPageBase {
   // The page's dialog while active, else null.
   [[nodiscard]] ui::Dialog* pageDialog() const;
   [[nodiscard]] bool IsModified() const { return modified_; }
-  [[nodiscard]] bool isControlChanged(int id) const { return changed_.count(id) != 0; }
   [[nodiscard]] const std::vector<com::ComPtr<IDispatch>>& objects() const { return objects_; }
 
  protected:
@@ -75,9 +74,8 @@ class PropertyPageBase {
   // Runs the exchange: false loads the members and controls from the
   // objects (changes it causes are not tracked); true reads the controls and
   // writes the changed properties. False when a row refused its value or a
-  // write failed (lastExchangeResult() says which).
+  // write failed.
   bool UpdateData(bool saveAndValidate);
-  [[nodiscard]] HRESULT lastExchangeResult() const { return lastExchange_; }
 
   // Marks the page modified (telling the site) or clean.
   void SetModifiedFlag(bool modified = true);

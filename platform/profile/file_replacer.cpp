@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <set>
 #include <vector>
 #include <fcntl.h>
 #include <sys/random.h>
@@ -170,17 +171,33 @@ int writeAll(FileSystem& fs, int fd, Pieces pieces, std::int64_t offset) {
   }
 }
 
-void removeLeftoverTemporaries(FileSystem& fs, const std::string& target) {
-  const std::string folder = folderOf(target), base = baseOf(target), stem = temporaryStem(base);
-  std::vector<std::string> names;
-  if (fs.listFolder(folder, names) != 0) return;
-  for (const std::string& name : names)
-    if (isTemporaryOf(name, base, stem)) (void)fs.unlink(folder + "/" + name);
+namespace {
+
+// Files whose folder this process has swept for leftovers since the last
+// failed replacement of each.
+std::set<std::string>& sweptFiles() {
+  static std::set<std::string> swept;
+  return swept;
 }
 
-ReplaceOutcome replaceFileContent(FileSystem& fs, const std::string& target, int fileFd, const FileStatus& old,
-                                  std::string_view oldBytes, Pieces newContent) {
-  removeLeftoverTemporaries(fs, target);
+}  // namespace
+
+void forgetLeftoverSweeps() { sweptFiles().clear(); }
+
+// False when the folder could not be listed.
+bool removeLeftoverTemporaries(FileSystem& fs, const std::string& target) {
+  const std::string folder = folderOf(target), base = baseOf(target), stem = temporaryStem(base);
+  std::vector<std::string> names;
+  if (fs.listFolder(folder, names) != 0) return false;
+  for (const std::string& name : names)
+    if (isTemporaryOf(name, base, stem)) (void)fs.unlink(folder + "/" + name);
+  return true;
+}
+
+namespace {
+
+ReplaceOutcome replaceSteps(FileSystem& fs, const std::string& target, int fileFd, const FileStatus& old,
+                            std::string_view oldBytes, Pieces newContent) {
   std::string temporary;
   const int created = createTemporary(fs, target, temporary);
   if (created == -EACCES || created == -EPERM || created == -EROFS)
@@ -212,6 +229,18 @@ ReplaceOutcome replaceFileContent(FileSystem& fs, const std::string& target, int
   out.written = true;
   if (fs.fstat(fd, out.status) != 0) out.status = FileStatus {};  // forces a fresh read next time
   out.fd = std::move(temporaryFd);
+  return out;
+}
+
+}  // namespace
+
+ReplaceOutcome replaceFileContent(FileSystem& fs, const std::string& target, int fileFd, const FileStatus& old,
+                                  std::string_view oldBytes, Pieces newContent) {
+  // Listing a large folder costs more than the write itself: once per file,
+  // and again after a replacement that failed (it may have left its own).
+  if (!sweptFiles().count(target) && removeLeftoverTemporaries(fs, target)) sweptFiles().insert(target);
+  ReplaceOutcome out = replaceSteps(fs, target, fileFd, old, oldBytes, newContent);
+  if (!out.written) sweptFiles().erase(target);
   return out;
 }
 

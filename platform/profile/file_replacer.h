@@ -1,9 +1,12 @@
 // Puts new bytes in place of a file's content. The caller holds the file's
 // write lock throughout.
 //
-// First, temporary files that an earlier writer of this file left (killed
-// before it could remove them) are removed: under the lock no other writer of
-// ours has one open.
+// First, at this process's first replacement of the file, and at its first
+// after one that failed or after forgetLeftoverSweeps, temporary files that
+// an earlier writer of this file left (killed before it could remove them)
+// are removed: under the lock no other writer of ours has one open. Listing
+// the folder costs more than the write when it is large, so it is not done
+// on every write.
 //
 // The normal way is atomic: a temporary file with an unpredictable name is
 // created exclusively (never through a link) in the file's folder, written,
@@ -54,6 +57,10 @@ using Pieces = std::span<const std::string_view>;
 [[nodiscard]] ReplaceOutcome replaceFileContent(FileSystem& fs, const std::string& target, int fileFd,
                                                 const FileStatus& old, std::string_view oldBytes,
                                                 Pieces newContent);
+
+// The next replacement of every file looks for leftovers again (another
+// file system is in use).
+void forgetLeftoverSweeps();
 
 // Writes the pieces from the offset on, retrying short writes.
 [[nodiscard]] int writeAll(FileSystem& fs, int fd, Pieces pieces, std::int64_t offset);

@@ -3,20 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/profile/ascii_case.h"
-
 namespace profile {
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trimmed(std::string_view s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && isBlank(s[b])) ++b;
-  while (e > b && isBlank(s[e - 1])) --e;
-  return s.substr(b, e - b);
-}
-
 namespace {
+
+using platform::text::compareIgnoreAsciiCase;
+using platform::text::equalsIgnoreAsciiCase;
+using platform::text::startsWithIgnoreAsciiCase;
 
 std::size_t firstNonBlank(std::string_view s) {
   std::size_t p = 0;
@@ -89,20 +81,28 @@ void IniDocument::parseAll() {
   buildSectionIndex();
 }
 
+IniDocument::Section IniDocument::sectionAt(std::size_t header) const {
+  // The name is kept as a place in the header line: edits that shift the
+  // line leave it valid.
+  const std::string_view c = lineContent(header);
+  const std::size_t open = c.find('[');
+  const std::size_t close = c.find(']', open + 1);
+  const std::string_view name = trimmed(c.substr(open + 1, close - open - 1));
+  return Section {static_cast<std::uint32_t>(header), static_cast<std::uint32_t>(lines_.size()),
+                  static_cast<std::uint32_t>(name.data() - c.data()), static_cast<std::uint32_t>(name.size())};
+}
+
+bool IniDocument::byNameBefore(std::uint32_t a, std::uint32_t b) const {
+  const int c = compareIgnoreAsciiCase(sectionName(a), sectionName(b));
+  return c < 0 || (c == 0 && a < b);
+}
+
 void IniDocument::buildSectionIndex() {
   sections_.clear();
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     if (lines_[i].kind != LineKind::Header) continue;
     if (!sections_.empty()) sections_.back().end = static_cast<std::uint32_t>(i);
-    // The name is kept as a place in the header line: entry edits that shift
-    // the line leave it valid, and header edits rebuild this index.
-    const std::string_view c = lineContent(i);
-    const std::size_t open = c.find('[');
-    const std::size_t close = c.find(']', open + 1);
-    const std::string_view name = trimmed(c.substr(open + 1, close - open - 1));
-    sections_.push_back(Section {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(lines_.size()),
-                                 static_cast<std::uint32_t>(name.data() - c.data()),
-                                 static_cast<std::uint32_t>(name.size())});
+    sections_.push_back(sectionAt(i));
   }
   byName_.resize(sections_.size());
   for (std::size_t i = 0; i < byName_.size(); ++i) byName_[i] = static_cast<std::uint32_t>(i);
@@ -466,11 +466,7 @@ void IniDocument::adopt(const Splice& splice) {
   LineIndex fresh;
   parseLines(from, from + splice.text.size(), fresh);
   for (const Line& l : fresh) headers = headers || l.kind == LineKind::Header;
-  if (headers) {
-    parseAll();
-    return;
-  }
-  // Only entries changed: shift the index instead of parsing the whole file.
+  // The index is shifted instead of parsing the whole file again.
   const auto delta = static_cast<std::int64_t>(splice.text.size()) - static_cast<std::int64_t>(oldTo - from);
   const std::size_t oldCount = splice.endLine - splice.firstLine;
   const auto countDelta = static_cast<std::int64_t>(fresh.size()) - static_cast<std::int64_t>(oldCount);
@@ -486,12 +482,79 @@ void IniDocument::adopt(const Splice& splice) {
     for (std::size_t i = splice.firstLine + fresh.size(); i < lines_.size(); ++i)
       lines_[i].begin = static_cast<std::uint32_t>(lines_[i].begin + delta);
   }
+  if (headers) {
+    replaceSections(splice.firstLine, splice.endLine, fresh.size());
+    return;
+  }
   if (countDelta != 0) {
     for (Section& s : sections_) {
       if (s.header >= splice.endLine) s.header = static_cast<std::uint32_t>(s.header + countDelta);
       if (s.end >= splice.endLine) s.end = static_cast<std::uint32_t>(s.end + countDelta);
     }
   }
+}
+
+void IniDocument::replaceSections(std::size_t firstLine, std::size_t oldEnd, std::size_t newCount) {
+  // The sections whose headers were among the replaced lines go, those whose
+  // headers are among the new lines come, those after move by the change in
+  // the number of lines.
+  const auto headerBefore = [](const Section& s, std::size_t line) { return s.header < line; };
+  const auto first = static_cast<std::size_t>(
+      std::lower_bound(sections_.begin(), sections_.end(), firstLine, headerBefore) - sections_.begin());
+  const auto last = static_cast<std::size_t>(
+      std::lower_bound(sections_.begin() + static_cast<std::ptrdiff_t>(first), sections_.end(), oldEnd, headerBefore) -
+      sections_.begin());
+  const auto countDelta = static_cast<std::int64_t>(newCount) - static_cast<std::int64_t>(oldEnd - firstLine);
+  for (std::size_t k = last; k < sections_.size(); ++k) {
+    sections_[k].header = static_cast<std::uint32_t>(sections_[k].header + countDelta);
+    sections_[k].end = static_cast<std::uint32_t>(sections_[k].end + countDelta);
+  }
+  std::vector<Section> added;
+  for (std::size_t i = firstLine; i < firstLine + newCount; ++i)
+    if (lines_[i].kind == LineKind::Header) added.push_back(sectionAt(i));
+  const std::size_t removed = last - first;
+  const bool appended = removed == 0 && first == sections_.size();
+  sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(first),
+                  sections_.begin() + static_cast<std::ptrdiff_t>(last));
+  sections_.insert(sections_.begin() + static_cast<std::ptrdiff_t>(first), added.begin(), added.end());
+  // Only the section before the new ones and the new ones end elsewhere now.
+  for (std::size_t k = first > 0 ? first - 1 : 0; k < std::min(first + added.size() + 1, sections_.size()); ++k)
+    sections_[k].end = static_cast<std::uint32_t>(k + 1 < sections_.size() ? sections_[k + 1].header : lines_.size());
+
+  // The name order: the old sections keep theirs, the new ones are put in.
+  if (removed > 0 || first + added.size() < sections_.size()) {
+    const auto moved = static_cast<std::int64_t>(added.size()) - static_cast<std::int64_t>(removed);
+    std::erase_if(byName_, [&](std::uint32_t s) { return s >= first && s < last; });
+    for (std::uint32_t& s : byName_)
+      if (s >= last) s = static_cast<std::uint32_t>(s + moved);
+  }
+  const auto before = [this](std::uint32_t a, std::uint32_t b) { return byNameBefore(a, b); };
+  const auto newFirst = static_cast<std::uint32_t>(first);
+  if (added.size() <= 4) {
+    for (std::uint32_t s = newFirst; s < newFirst + added.size(); ++s)
+      byName_.insert(std::lower_bound(byName_.begin(), byName_.end(), s, before), s);
+  } else {
+    const std::size_t kept = byName_.size();
+    for (std::uint32_t s = newFirst; s < newFirst + added.size(); ++s) byName_.push_back(s);
+    std::sort(byName_.begin() + static_cast<std::ptrdiff_t>(kept), byName_.end(), before);
+    std::inplace_merge(byName_.begin(), byName_.begin() + static_cast<std::ptrdiff_t>(kept), byName_.end(), before);
+  }
+
+  // Lists kept for queries: new names at the end are added, others rebuilt
+  // when next asked for.
+  if (appended && nameList_) {
+    for (std::size_t k = first; k < sections_.size(); ++k)
+      if (!sectionName(k).empty()) nameList_->append(sectionName(k)).push_back('\0');
+  } else {
+    nameList_.reset();
+  }
+  if (removed == 0 && nameBytes_) {
+    for (std::size_t k = first; k < first + added.size(); ++k)
+      for (const char b : sectionName(k)) nameBytes_->set(static_cast<unsigned char>(b));
+  } else {
+    nameBytes_.reset();
+  }
+  blockFirst_.clear();
 }
 
 }  // namespace profile

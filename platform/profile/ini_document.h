@@ -27,13 +27,14 @@
 #include <vector>
 
 #include "platform/profile/file_bytes.h"
+#include "platform/text/ascii.h"
 
 namespace profile {
 
 // A blank is a space or a tab; names and values are read with the blanks at
 // either end trimmed off.
-[[nodiscard]] bool isBlank(char c);
-[[nodiscard]] std::string_view trimmed(std::string_view s);
+using platform::text::isBlank;
+using platform::text::trimmed;
 
 class IniDocument {
  public:
@@ -128,6 +129,13 @@ class IniDocument {
   using LineIndex = std::vector<Line, BlockAllocator<Line>>;
   void parseLines(std::size_t from, std::size_t to, LineIndex& out) const;
   void buildSectionIndex();
+  // The section whose header is at this line (its end still to be set).
+  [[nodiscard]] Section sectionAt(std::size_t header) const;
+  // Order of byName_: folded name, then file order.
+  [[nodiscard]] bool byNameBefore(std::uint32_t a, std::uint32_t b) const;
+  // After lines [firstLine, oldEnd) became newCount lines (the line index
+  // already updated), when headers were among either.
+  void replaceSections(std::size_t firstLine, std::size_t oldEnd, std::size_t newCount);
   [[nodiscard]] std::size_t lineStart(std::size_t line) const;
   // The line's bytes before its LF (a CR before it included).
   [[nodiscard]] std::string_view lineRaw(std::size_t line) const;

@@ -75,8 +75,9 @@ bool LockedFile::attempt(const std::string& path, bool createMissing) {
     fd = fs_.open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd == -EEXIST) {
       // Made meanwhile (try again), or a link that leads nowhere (refused).
+      // A file made and removed again meanwhile is no link: try again.
       FileStatus st;
-      if (fs_.stat(path, st) == -ENOENT) {
+      if (fs_.stat(path, st) == -ENOENT && fs_.lstat(path, st) == 0) {
         state_ = State::Failed;
         return false;
       }

@@ -4,9 +4,9 @@
 #include <memory>
 #include <set>
 
-#include "platform/profile/ascii_case.h"
 #include "platform/profile/ini_document.h"
 #include "platform/profile/list_buffer.h"
+#include "platform/text/ascii.h"
 
 namespace profile {
 namespace {
@@ -121,11 +121,11 @@ WriteResult removeSections(std::string_view file, const std::function<bool(std::
       [which = &which, chosen](const IniDocument& doc) {
         if (chosen->taken)
           return doc.planRemoveSections(
-              [&](std::string_view name) { return chosen->names.count(toAsciiLower(name)) != 0; });
+              [&](std::string_view name) { return chosen->names.count(platform::text::toAsciiLower(name)) != 0; });
         chosen->taken = true;
         return doc.planRemoveSections([&](std::string_view name) {
           if (!(*which)(name)) return false;
-          chosen->names.insert(toAsciiLower(name));
+          chosen->names.insert(platform::text::toAsciiLower(name));
           return true;
         });
       },

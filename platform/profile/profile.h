@@ -23,14 +23,16 @@
 // written; every other value is written as given.
 //
 // What a successful write guarantees: the change is in the file, flushed to
-// disk, before the call returns; other processes see either the old or the new
+// disk, before the call returns (inside a write group: before its commit
+// returns); other processes see either the old or the new
 // file, never a mix (atomic rename); a concurrent writer that also uses these
 // functions loses no update (advisory lock); the file keeps its permissions and
 // owner (setuid and setgid as file_replacer.h says); a symbolic link stays a link to the rewritten file. Links are followed
 // by the kernel when the file is opened, so its protections apply; a link to
 // nothing is not written through (writes that would create the file fail,
-// removals find nothing). A write also removes the temporary files that a
-// killed writer of the same file left.
+// removals find nothing). A process's first write of a file, and its first
+// after one of its own failed, also removes the temporary files that a killed
+// writer of the same file left.
 // A writer killed leaves the old content or the new one: at any point on the
 // rename path, and between its steps when the folder is not writable and the
 // file is rewritten in place (one write of the whole content, padded with line

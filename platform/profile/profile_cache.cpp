@@ -33,8 +33,10 @@ ProfileCache::~ProfileCache() {
 
 void ProfileCache::setFileSystem(FileSystem& fs) {
   flushAll();
-  // What open groups began from was read through the other file system.
+  // What open groups began from was read through the other file system,
+  // and what it swept says nothing of this one.
   for (auto& g : groups_) g->broken = true;
+  forgetLeftoverSweeps();
   fs_ = &fs;
 }
 
@@ -315,6 +317,9 @@ bool ProfileCache::loadGroupBase(Group& g) {
     g.baseTrusted = e && e->trusted;
     g.working = doc->copy();
     g.existed = g.exists = true;
+    // A file that cannot be opened for writing fails each write at once, as
+    // it would fail the commit.
+    g.writable = static_cast<bool>(UniqueFd(*fs_, fs_->open(g.path, O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0)));
   } else {
     FileStatus st, folder;
     if (fs_->stat(g.path, st) != -ENOENT) return false;  // there, but it cannot be read now
@@ -329,6 +334,7 @@ bool ProfileCache::loadGroupBase(Group& g) {
 
 WriteResult ProfileCache::modifyInGroup(Group& g, const Planner& plan, bool createMissing) {
   if (g.broken || (!g.loaded && !loadGroupBase(g))) return WriteResult::Failed;
+  if (g.existed && !g.writable) return WriteResult::Failed;
   if (!g.exists) {
     if (!createMissing) return WriteResult::Unchanged;
     if (!g.creatable) return WriteResult::Failed;

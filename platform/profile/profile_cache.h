@@ -28,7 +28,8 @@
 // another writer may have replaced the file meanwhile (locked_file.h); the copy
 // is brought up to date under the lock (compared with the file's bytes unless
 // trusted), edited, and the new bytes replace the file (file_replacer.h). A
-// write that fails forgets the copy. Writers that use this code in several
+// write that fails forgets the copy, and the next write of the file looks for
+// leftover temporary files again. Writers that use this code in several
 // processes lose no update; programs that ignore the lock can still race. The
 // lock is not fair: a writer may wait while another keeps writing. A write
 // waits at most kWriteLockWaitNs (4 s) for the lock, then fails (Failed) with
@@ -84,6 +85,8 @@ class ProfileCache {
   [[nodiscard]] const IniDocument* read(const std::string& path);
   // Locked read-modify-write. createMissing: a missing file is created (and
   // removed again when the write fails); otherwise a missing file is Unchanged.
+  // While a write group for path is open, the edit goes to the group, which
+  // keeps plan to run it again at its commit.
   [[nodiscard]] WriteResult modify(const std::string& path, const Planner& plan, bool createMissing);
 
   void flush(const std::string& path);
@@ -151,6 +154,7 @@ class ProfileCache {
     bool existed = false;    // the file was there then
     bool exists = false;     // the working copy stands for a file
     bool creatable = false;  // a missing file may be created at its name
+    bool writable = false;   // the file there opens for writing
     FileBytes baseBytes;     // the file as the group began from it
     FileStatus baseStatus;
     bool baseTrusted = false;

@@ -1,35 +1,12 @@
 #include "platform/rtl/date_format.h"
 
-#include <cctype>
+#include "platform/text/ascii.h"
+#include "platform/text/time_marker.h"
 
 namespace rtl {
 namespace {
 
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-bool startsWithNoCase(std::string_view text, std::size_t at, std::string_view word) {
-  if (text.size() - at < word.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i)
-    if (lower(text[at + i]) != word[i]) return false;
-  return true;
-}
-
-// Whether the format holds a marker outside quotes, which makes hours 12-hour.
-bool hasMarker(std::string_view format) {
-  char quote = 0;
-  for (std::size_t i = 0; i < format.size(); ++i) {
-    const char c = format[i];
-    if (quote) {
-      if (c == quote) quote = 0;
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-    } else if (startsWithNoCase(format, i, "ampm") || startsWithNoCase(format, i, "am/pm") ||
-               startsWithNoCase(format, i, "a/p")) {
-      return true;
-    }
-  }
-  return false;
-}
+using platform::text::asciiLower;
 
 void appendNumber(std::string& out, int value, int width) {
   std::string digits = std::to_string(value);
@@ -96,7 +73,7 @@ std::string formatWith(std::string_view format, DateTime value, const RegionalSe
                        bool composite) {
   const CalendarDate date = decodeDate(value);
   const TimeOfDay time = decodeTime(value);
-  const bool twelveHour = hasMarker(format);
+  const bool twelveHour = platform::text::hasTimeMarker(format);
   const bool afternoon = time.hour >= 12;
   std::string out;
   for (std::size_t i = 0; i < format.size();) {
@@ -110,22 +87,15 @@ std::string formatWith(std::string_view format, DateTime value, const RegionalSe
     }
     if (c == '/') { out += settings.dateSeparator; ++i; continue; }
     if (c == ':') { out += settings.timeSeparator; ++i; continue; }
-    if (startsWithNoCase(format, i, "ampm")) {
-      out += afternoon ? settings.pmString : settings.amString;
-      i += 4;
+    if (const std::size_t marker = platform::text::timeMarkerLength(format, i)) {
+      if (marker == 4)  // "ampm"
+        out += afternoon ? settings.pmString : settings.amString;
+      else
+        appendWrittenMarker(out, format.substr(i, marker), afternoon);
+      i += marker;
       continue;
     }
-    if (startsWithNoCase(format, i, "am/pm")) {
-      appendWrittenMarker(out, format.substr(i, 5), afternoon);
-      i += 5;
-      continue;
-    }
-    if (startsWithNoCase(format, i, "a/p")) {
-      appendWrittenMarker(out, format.substr(i, 3), afternoon);
-      i += 3;
-      continue;
-    }
-    const char letter = lower(c);
+    const char letter = asciiLower(c);
     if (letter == 'c' && composite) {
       out += formatWith(settings.shortDateFormat, value, settings, false);
       if (time != TimeOfDay{}) out += ' ' + formatWith(settings.longTimeFormat, value, settings, false);
@@ -133,7 +103,7 @@ std::string formatWith(std::string_view format, DateTime value, const RegionalSe
       continue;
     }
     std::size_t count = 1;
-    while (i + count < format.size() && lower(format[i + count]) == letter) ++count;
+    while (i + count < format.size() && asciiLower(format[i + count]) == letter) ++count;
     if (!appendField(out, letter, count, date, time, twelveHour)) out.append(format.substr(i, count));
     i += count;
   }

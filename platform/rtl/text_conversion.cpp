@@ -1,23 +1,17 @@
 #include "platform/rtl/text_conversion.h"
 
-#include <cstdint>
-
 #include "platform/rtl/clock.h"
 #include "platform/rtl/errors.h"
 #include "platform/rtl/regional_settings.h"
+#include "platform/text/ascii.h"
 
 namespace rtl {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+using platform::text::isDecimalDigit;
 
-char foldCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string_view trimBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
+// Dates, times and integers are read with spaces (not tabs) around their parts.
+std::string_view trimSpaces(std::string_view text) { return platform::text::trimmed(text, " "); }
 
 // Reads a text left to right; every scan skips the blanks in front of what
 // it looks for.
@@ -30,7 +24,7 @@ class Scanner {
     skipBlanks();
     value = 0;
     digits = 0;
-    while (at_ < text_.size() && isDigit(text_[at_])) {
+    while (at_ < text_.size() && isDecimalDigit(text_[at_])) {
       if (++digits > maxDigits) return false;
       value = value * 10 + (text_[at_++] - '0');
     }
@@ -41,7 +35,7 @@ class Scanner {
   bool separator(std::string_view separator) {
     const std::size_t before = at_;
     skipBlanks();
-    const std::string_view word = trimBlanks(separator);
+    const std::string_view word = trimSpaces(separator);
     if (word.empty()) return at_ > before;
     if (text_.substr(at_, word.size()) != word) return false;
     at_ += word.size();
@@ -51,9 +45,7 @@ class Scanner {
   // A word compared without regard to the case of A to Z.
   bool word(std::string_view word) {
     skipBlanks();
-    if (word.empty() || text_.size() - at_ < word.size()) return false;
-    for (std::size_t i = 0; i < word.size(); ++i)
-      if (foldCase(text_[at_ + i]) != foldCase(word[i])) return false;
+    if (word.empty() || !platform::text::startsWithIgnoreAsciiCase(text_.substr(at_), word)) return false;
     at_ += word.size();
     return true;
   }
@@ -87,21 +79,13 @@ std::string dateOrder(std::string_view format) {
       quote = c;
       continue;
     }
-    const char letter = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    const char letter = platform::text::asciiLower(c);
     if ((letter == 'd' || letter == 'm' || letter == 'y') && order.find(letter) == std::string::npos)
       order += letter;
   }
   for (char letter : {'d', 'm', 'y'})
     if (order.find(letter) == std::string::npos) order += letter;
   return order;
-}
-
-// A year of at most two digits placed within fifty years of the current one.
-int windowedYear(int year, int currentYear) {
-  const int base = currentYear - 50;
-  year += base / 100 * 100;
-  if (year < base) year += 100;
-  return year;
 }
 
 // Whether the marker is one of the settings' and which.
@@ -120,21 +104,16 @@ Marker scanMarker(Scanner& scanner, const RegionalSettings& settings) {
 
 }  // namespace
 
+int windowedYear(int year, int currentYear) {
+  const int base = currentYear - 50;
+  year += base / 100 * 100;
+  if (year < base) year += 100;
+  return year;
+}
+
 std::optional<int> tryTextToInteger(std::string_view text) {
-  std::size_t at = 0;
-  while (at < text.size() && text[at] == ' ') ++at;
-  bool negative = false;
-  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
-  if (at == text.size()) return std::nullopt;
-  std::int64_t value = 0;
-  for (; at < text.size(); ++at) {
-    if (!isDigit(text[at])) return std::nullopt;
-    value = value * 10 + (text[at] - '0');
-    if (value > 2'147'483'648LL) return std::nullopt;
-  }
-  if (negative) value = -value;
-  if (value > 2'147'483'647LL) return std::nullopt;
-  return static_cast<int>(value);
+  const std::size_t first = text.find_first_not_of(' ');
+  return platform::text::parseDecimalInteger(text.substr(first == std::string_view::npos ? text.size() : first));
 }
 
 int textToInteger(std::string_view text) {

@@ -24,6 +24,11 @@ namespace rtl {
 // The integer in decimal, with a "-" when negative.
 [[nodiscard]] std::string integerToText(int value);
 
+// A year given by at most two digits (0 to 99), placed within fifty years of
+// currentYear: from 50 years before it to 49 after (in 2026, 76 is 1976 and
+// 75 is 2075).
+[[nodiscard]] int windowedYear(int year, int currentYear);
+
 // A date in the short date format: two or three numbers of one to four
 // digits, in the order of the day, month and year letters of the format,
 // separated by the date separator; blanks may stand around the numbers.

@@ -23,8 +23,6 @@ class DataExchange {
   // True when reading the controls into the members.
   [[nodiscard]] bool saving() const { return saving_; }
   [[nodiscard]] bool failed() const { return failed_; }
-  // The control id of the failure, 0 when none.
-  [[nodiscard]] int failedId() const { return failedId_; }
 
   // The control's window text (edit, static, button, combo box).
   void text(int id, std::string& value);
@@ -42,12 +40,11 @@ class DataExchange {
 
  private:
   Control* find(int id);
-  void fail(int id, Control* control, const char* message);
+  void fail(Control* control, const char* message);
 
   Dialog& dialog_;
   bool saving_;
   bool failed_ = false;
-  int failedId_ = 0;
 };
 
 }  // namespace ui

@@ -1,12 +1,12 @@
 #include "platform/ui/date_time_picker.h"
 
-#include <cctype>
-
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QTimeEdit>
 
+#include "platform/text/ascii.h"
+#include "platform/text/time_marker.h"
 #include "platform/ui/picker_fields.h"
 #include "platform/ui/scoped_flag.h"
 
@@ -53,21 +53,6 @@ class FieldEditor final : public Editor {
 using DateEditor = FieldEditor<QDateEdit>;
 using TimeEditor = FieldEditor<QTimeEdit>;
 
-bool startsWithNoCase(std::string_view text, size_t at, std::string_view word) {
-  if (text.size() - at < word.size()) return false;
-  for (size_t i = 0; i < word.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[at + i])) != word[i]) return false;
-  return true;
-}
-
-bool hasMarker(std::string_view format) {
-  for (size_t i = 0; i < format.size(); ++i)
-    if (startsWithNoCase(format, i, "ampm") || startsWithNoCase(format, i, "am/pm") ||
-        startsWithNoCase(format, i, "a/p"))
-      return true;
-  return false;
-}
-
 // Collects literal text and writes it quoted, as Qt formats want it.
 class FormatWriter {
  public:
@@ -97,12 +82,12 @@ class FormatWriter {
 
 QString qtDisplayFormat(std::string_view format, std::string_view dateSeparator,
                         std::string_view timeSeparator) {
-  const bool twelveHour = hasMarker(format);
+  const bool twelveHour = platform::text::hasTimeMarker(format);
   FormatWriter out;
   size_t i = 0;
   while (i < format.size()) {
     const char c = format[i];
-    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const char lower = platform::text::asciiLower(c);
     if (c == '"' || c == '\'') {
       const size_t close = format.find(c, i + 1);
       const size_t end = close == std::string_view::npos ? format.size() : close;
@@ -110,15 +95,10 @@ QString qtDisplayFormat(std::string_view format, std::string_view dateSeparator,
       i = end == format.size() ? end : end + 1;
       continue;
     }
-    if (startsWithNoCase(format, i, "ampm")) {
-      out.field("AP");
-      i += 4;
-      continue;
-    }
-    if (startsWithNoCase(format, i, "am/pm") || startsWithNoCase(format, i, "a/p")) {
-      const bool upper = std::isupper(static_cast<unsigned char>(c)) != 0;
-      out.field(upper ? "AP" : "ap");
-      i += startsWithNoCase(format, i, "am/pm") ? 5 : 3;
+    if (const size_t marker = platform::text::timeMarkerLength(format, i)) {
+      // "ampm" shows the settings' markers; the written forms show their case.
+      out.field(marker == 4 || platform::text::isAsciiUpper(c) ? "AP" : "ap");
+      i += marker;
       continue;
     }
     if (c == '/') {
@@ -133,7 +113,7 @@ QString qtDisplayFormat(std::string_view format, std::string_view dateSeparator,
     }
     size_t run = 1;
     while (i + run < format.size() &&
-           std::tolower(static_cast<unsigned char>(format[i + run])) == lower)
+           platform::text::asciiLower(format[i + run]) == lower)
       ++run;
     const char* field = nullptr;
     switch (lower) {

@@ -17,16 +17,22 @@
 //   with ("4" in a month gives 04, "7" in a minute 07, "3" in a 24-hour
 //   hour 03); "yyyy" is complete with its fourth digit. A complete field
 //   takes the value and selects the next field (the last one stays).
+// - A year of one or two digits typed into "yyyy" is taken, when the field
+//   is left, as the year within fifty years of the current one (from 50
+//   years before it to 49 after: in 2026, 27 is 2027, 75 is 2075 and 76 is
+//   1976), the window the short date texts are read with; three or four
+//   digits are the year as typed. "yy" keeps the century shown.
 // - An impossible value (month 13, day 32, hour 24, minute 60, a year
 //   outside 100 to 9999) is not taken: the old value stays and the field
-//   stays selected for another try.
+//   stays selected for another try. Once a field is left it shows the value
+//   the picker holds.
 // - A separator of the format (any character of the text between the
 //   fields) ends the field typed into: its digits are taken when possible
 //   and the next field is selected. Typed before any digit went into the
 //   field, as right after a complete field moved on, it is passed over, so
 //   "12/04/2026" and "1/4/2026" both fill a month/day/year picker.
-// - Leaving a field (arrows, a click, the focus going) takes its digits when
-//   they make a value.
+// - Leaving a field (arrows, a click, the focus going, Enter) takes its
+//   digits when they make a value.
 // - Up and Down (and the spin buttons and the wheel) step the field round its
 //   range without carrying (minute 59 goes to 00 in the same hour; the day
 //   goes round the month's days; the hour steps the 24 hours also on a 12-hour

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QShowEvent>
 
 #include "platform/ui/control.h"
 #include "platform/ui/message_box.h"
@@ -31,6 +32,22 @@ QWidget* ownerWidget(HWND owner) {
   Window* window = Window::fromHandle(owner);
   return window ? window->window() : nullptr;
 }
+
+// A message box centred on the window over (the screen without one) and
+// kept on the screen, placed once its size is final.
+class PlacedMessageBox final : public QMessageBox {
+ public:
+  PlacedMessageBox(QWidget* owner, QWidget* over) : QMessageBox(owner), over_(over) {}
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    if (!event->spontaneous()) centreOn(*this, over_);
+  }
+
+ private:
+  QPointer<QWidget> over_;
+};
 
 // Shows a Qt dialog application-modal and runs a ModalLoop until it closes;
 // false when the loop was aborted (the application quit).
@@ -69,7 +86,8 @@ void reapEndedOpeners() {
 }  // namespace
 
 int SystemDesktop::messageBox(const MessageBoxRequest& request) {
-  QMessageBox box(ownerWidget(request.owner));
+  QWidget* owner = ownerWidget(request.owner);
+  PlacedMessageBox box(owner, owner ? owner : defaultOwner());
   box.setWindowTitle(toQString(request.caption));
   box.setText(toQString(request.text));
   box.setTextFormat(Qt::PlainText);

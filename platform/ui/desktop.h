@@ -51,7 +51,8 @@ class Desktop {
 };
 
 // The real services: Qt's boxes, dialogs and menus, shown modally (nested
-// loops in which posted messages and timers go on), QCursor's position, and
+// loops in which posted messages and timers go on; a message box centred on
+// its owner's window, else on the default owner's, and kept on the screen), QCursor's position, and
 // links opened by spawning xdg-open with the link as its one argument
 // (posix_spawnp, never a shell), without waiting for it.
 class SystemDesktop final : public Desktop {

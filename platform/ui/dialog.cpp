@@ -88,9 +88,9 @@ bool Dialog::create(const DialogTemplate& dialogTemplate, QWidget* parent) {
 
 int Dialog::doModal(const DialogTemplate& dialogTemplate, QWidget* owner) {
   if (built_) return -1;
-  // Without an owner given, the active window (the one the user works in)
-  // owns the dialog; one that is going away (hidden) owns nothing.
-  if (!owner) owner = QApplication::activeWindow();
+  // Without an owner given, the default owner (the window the user works
+  // in) owns the dialog; one that is going away (hidden) owns nothing.
+  if (!owner) owner = defaultOwner();
   if (owner && !owner->isVisible()) owner = nullptr;
   build(dialogTemplate, nullptr, false);
   loop_ = std::make_unique<ModalLoop>(this);
@@ -107,10 +107,14 @@ void Dialog::centreWhenShown(QWidget* owner) {
 }
 
 void Dialog::showEvent(QShowEvent* event) {
-  // Placed when first shown, once the frame and the final size are known.
-  if (centrePending_ && !event->spontaneous()) {
+  // Placed when first shown, once the frame and the final size are known;
+  // a window placed by its caller is only kept on the screen.
+  if (!event->spontaneous() && isWindow()) {
+    if (centrePending_)
+      centreOn(*this, centreOver_);
+    else
+      keepOnScreen(*this);
     centrePending_ = false;
-    centreOn(*this, centreOver_);
   }
   Window::showEvent(event);
 }
@@ -344,7 +348,9 @@ bool Dialog::pressEscape() {
   if (cancelId_ == 0) return false;
   Control* target = item(cancelId_);
   if (target) {
-    if (!target->isEnabled() || !target->isVisibleTo(this)) return true;
+    // A hosted dialog whose cancel button is hidden or disabled does not use
+    // the key: it goes on to the window around it.
+    if (!target->isEnabled() || !target->isVisibleTo(this)) return isWindow();
     if (auto* button = dynamic_cast<PushButton*>(target)) {
       button->click();
       return true;

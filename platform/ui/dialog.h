@@ -16,6 +16,8 @@
 // is sent even when no such button exists), not when that button is
 // disabled; Escape sends IDCANCEL; the close box sends IDCANCEL too. A
 // dialog that must never end (a child browser) turns Enter and Escape off.
+// In a dialog hosted in another window, Escape goes on to that window when
+// the cancel button is hidden or disabled (or there is none).
 // Tab moves through the controls in template order (a form's own order),
 // and through the controls hosted in its panels where they stand. A template
 // dialog's surface has the button face of its palette, as forms have it.
@@ -55,8 +57,8 @@ class Dialog : public Window {
   bool create(const DialogTemplate& dialogTemplate, QWidget* parent = nullptr);
 
   // Builds the template as a top-level window owned by owner (null: the
-  // active window, if any), centred on the owner's window (else the
-  // screen), shows it application-modal and runs until endDialog; returns
+  // default owner of window.h, if any), centred on the owner's window (else
+  // the screen), shows it application-modal and runs until endDialog; returns
   // the result (IDOK, IDCANCEL, ...), or -1 when the dialog was already built
   // or the loop was cut short (the application quit). The controls stay
   // alive afterwards, hidden, so members and controls can still be read.
@@ -91,11 +93,9 @@ class Dialog : public Window {
 
   // Enter and Escape handling (on by default).
   void setDialogKeysEnabled(bool enabled) { dialogKeys_ = enabled; }
-  [[nodiscard]] bool dialogKeysEnabled() const { return dialogKeys_; }
   // The command Enter sends (0: none) and the one Escape and the close box
   // send (0: none).
   void setDefaultId(int id) { defaultId_ = id; }
-  [[nodiscard]] int defaultId() const { return defaultId_; }
   void setCancelId(int id) { cancelId_ = id; }
   [[nodiscard]] int cancelId() const { return cancelId_; }
 
@@ -131,7 +131,8 @@ class Dialog : public Window {
   virtual void onLButtonDown(int x, int y);
 
   // A top-level dialog goes to the centre of owner's window (of the screen
-  // without an owner) when it is first shown.
+  // without an owner) when it is first shown. Every top-level dialog is kept
+  // wholly on the screen whenever it is shown.
   void centreWhenShown(QWidget* owner);
   // Builds the template's controls (and the dialog's frame, font, size)
   // without initialising; used by create and doModal.

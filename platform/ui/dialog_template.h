@@ -3,9 +3,9 @@
 // template order, which is also the tab order. Dialog::create and
 // Dialog::doModal turn a template into widgets (dialog.h).
 //
-// Styles have their original meaning: a control is shown only with
-// WS_VISIBLE, disabled with WS_DISABLED, reached by Tab with WS_TABSTOP; the
-// low 16 bits are the control class's own styles.
+// Styles: a control is shown only with WS_VISIBLE, disabled with WS_DISABLED,
+// reached by Tab with WS_TABSTOP; the low 16 bits are the control class's own
+// styles.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -12,7 +12,7 @@
 namespace ui {
 
 // a * b / c in 64 bits, rounded half away from zero; -1 when c is 0 or the
-// result does not fit in 32 bits (the original's failure value).
+// result does not fit in 32 bits, the failure value its callers test for.
 [[nodiscard]] int MulDiv(int a, int b, int c);
 
 struct DialogBaseUnits {

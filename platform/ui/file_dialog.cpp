@@ -1,5 +1,6 @@
 #include "platform/ui/file_dialog.h"
 
+#include "platform/text/ascii.h"
 #include "platform/ui/control.h"
 #include "platform/ui/desktop.h"
 
@@ -18,11 +19,8 @@ std::vector<std::string> split(const std::string& text, char separator) {
   return pieces;
 }
 
-std::string trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
+// Patterns and descriptions are trimmed of spaces only.
+std::string trimmed(const std::string& text) { return std::string(platform::text::trimmed(text, " ")); }
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 // The open-file dialog, asked through the desktop services (desktop.h) so
-// that a test answers instead of a user, and its filter in the original
-// form: pairs of description and patterns separated by "|", ended by "||",
+// that a test answers instead of a user, and its filter in the text form
+// callers write: pairs of description and patterns separated by "|", ended by "||",
 // e.g. "Ini files (*.ini)|*.ini|All files (*.*)|*.*||".
 #pragma once
 #include <optional>
@@ -16,7 +16,7 @@ namespace ui {
 struct OpenFileRequest {
   HWND owner = 0;
   std::string title;             // empty: "Open"
-  std::string filter;            // original form, see above
+  std::string filter;            // the text form above
   std::string defaultExtension;  // without the dot, e.g. "ini"; added to a name without one
   std::string initialFile;       // preselected path or name
   std::string initialDir;        // the folder it opens in; empty: the initial file's, else the current one

@@ -3,11 +3,12 @@
 // Liberation Sans, whose shapes are close to theirs; DejaVu Sans serves when
 // Liberation is missing.
 //
-// The substitutes are wider than the originals at the same pixel size, so
+// The substitutes are wider than the named fonts at the same pixel size, so
 // texts would overflow the geometry that dialog templates were laid out for
 // in dialog units. dialogFont() therefore picks the pixel size at which the
 // substitute's average letter is no wider than the base units the geometry
-// expects (the original's rounded measure would let a tenth more through).
+// expects, measured over the whole alphabet (an average rounded to whole
+// pixels would let about a tenth more through).
 // Forms, laid out in pixels, keep the pixel size they name.
 //
 // Internal to the UI layer: the application object, forms and dialogs use it.

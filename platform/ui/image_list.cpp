@@ -1,7 +1,5 @@
 #include "platform/ui/image_list.h"
 
-#include <climits>
-
 namespace ui {
 
 ImageList ImageList::fromStrip(const QImage& strip, int pictureWidth, QColor transparent) {
@@ -18,14 +16,6 @@ ImageList ImageList::fromStrip(const QImage& strip, int pictureWidth, QColor tra
   for (int left = 0; left + pictureWidth <= image.width(); left += pictureWidth)
     list.pictures_.push_back(QPixmap::fromImage(image.copy(left, 0, pictureWidth, image.height())));
   return list;
-}
-
-ImageList ImageList::fromData(const unsigned char* data, std::size_t size, int pictureWidth,
-                              QColor transparent) {
-  QImage image;
-  if (data && size > 0 && size <= static_cast<std::size_t>(INT_MAX))
-    image.loadFromData(data, static_cast<int>(size));
-  return fromStrip(image, pictureWidth, transparent);
 }
 
 QPixmap ImageList::picture(int index) const {

@@ -2,7 +2,6 @@
 // colour made transparent. Item views show its pictures by index; an index
 // that names no picture shows none.
 #pragma once
-#include <cstddef>
 #include <vector>
 
 #include <QColor>
@@ -22,10 +21,6 @@ class ImageList {
   // below 1 gives an empty list.
   [[nodiscard]] static ImageList fromStrip(const QImage& strip, int pictureWidth,
                                            QColor transparent);
-  // The same from the bytes of an image file (BMP, PNG) held in memory;
-  // bytes that are no image give an empty list.
-  [[nodiscard]] static ImageList fromData(const unsigned char* data, std::size_t size,
-                                          int pictureWidth, QColor transparent);
 
   [[nodiscard]] int count() const { return static_cast<int>(pictures_.size()); }
   [[nodiscard]] QSize pictureSize() const { return size_; }

@@ -76,6 +76,12 @@ class ListView::Widget : public QTreeWidget {
     owner_->sendNotify(std::make_unique<KeyDownNotify>(owner_->hwnd(), owner_->id(), LVN_KEYDOWN,
                                                        virtualKeyFromQt(event->key())));
     if (!self) return;
+    // Escape is no search text: it goes on to the window around the list
+    // (its cancel button).
+    if (event->key() == Qt::Key_Escape) {
+      event->ignore();
+      return;
+    }
     // The space bar toggles the focused row's check box, whichever column
     // the row was clicked in.
     QTreeWidgetItem* current = currentItem();
@@ -89,22 +95,33 @@ class ListView::Widget : public QTreeWidget {
     asUserInput([&] { QTreeWidget::keyPressEvent(event); });
   }
 
-  // The focused row, while the list has the focus, has the dotted focus
-  // rectangle round the whole row.
+  // While the list has the focus, the dotted focus rectangle goes round the
+  // whole focused row, else round the first row, else round the inside of
+  // the empty view, so that the focus always shows.
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QTreeWidget::drawRow(painter, option, index);
-    if (!hasFocus() || index.row() != currentIndex().row() || !currentIndex().isValid()) return;
+    const int focusRow = currentIndex().isValid() ? currentIndex().row() : 0;
+    if (!hasFocus() || index.row() != focusRow) return;
     const QRect row(header()->sectionViewportPosition(0), option.rect.top(), header()->length(), option.rect.height());
     drawFocusRectangle(*painter, row, ItemPainter::focusColour(*this, selectionModel()->isSelected(index)));
   }
 
+  void paintEvent(QPaintEvent* event) override {
+    QTreeWidget::paintEvent(event);
+    if (!hasFocus() || topLevelItemCount() > 0) return;
+    QPainter painter(viewport());
+    drawFocusRectangle(painter, viewport()->rect(), ItemPainter::focusColour(*this, false));
+  }
+
   void focusInEvent(QFocusEvent* event) override {
     QTreeWidget::focusInEvent(event);
+    viewport()->update();  // the focus rectangle
     owner_->sendNotify(NM_SETFOCUS);
   }
 
   void focusOutEvent(QFocusEvent* event) override {
     QTreeWidget::focusOutEvent(event);
+    viewport()->update();
     owner_->sendNotify(NM_KILLFOCUS);
   }
 
@@ -378,8 +395,6 @@ UINT ListView::currentState(int row) const {
   if (checkBoxes_) state |= INDEXTOSTATEIMAGEMASK(item->checkState(0) == Qt::Checked ? 2 : 1);
   return state;
 }
-
-UINT ListView::itemState(int row) const { return currentState(row); }
 
 int ListView::selectedRow() const {
   for (int r = 0; r < rowCount(); ++r)

@@ -73,8 +73,6 @@ class ListView : public Control {
   // selected from code leave it as it is.
   [[nodiscard]] int selectionMark() const { return selectionMark_; }
   void setSelectionMark(int row);
-  // LVIS_SELECTED, LVIS_FOCUSED and, with check boxes, the state image.
-  [[nodiscard]] UINT itemState(int row) const;
   void ensureVisible(int row);
 
   // No repainting between beginUpdate and the matching endUpdate; the

@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/rtl/text_conversion.h"
+#include "platform/ui/clock.h"
+
 namespace ui {
 namespace {
 
@@ -153,13 +156,14 @@ PickerFields::Moment PickerFields::inMonth(Moment m, int year, int month) const 
   return m;
 }
 
-bool PickerFields::take(const Part& part, int value) {
+bool PickerFields::take(const Part& part, int value, int digits) {
   if (value < lowest(part.kind) || value > largest(part.kind)) return false;
   Moment m = moment();
   switch (part.kind) {
     case Kind::Year:
     case Kind::ShortYear: {
-      const int year = part.kind == Kind::Year ? value : m.year / 100 * 100 + value;
+      int year = m.year / 100 * 100 + value;
+      if (part.kind == Kind::Year) year = digits <= 2 ? rtl::windowedYear(value, localNow().year) : value;
       if (year < edit_->minimumDate().year() || year > edit_->maximumDate().year()) return false;
       write(inMonth(m, year, m.month), true);
       return true;
@@ -194,8 +198,9 @@ void PickerFields::digit(int value) {
                         (!fourDigits && pending_.size() == 1 && value * 10 > largest(part->kind));
   if (complete) {
     const int typed = pending_.toInt();
+    const int digits = static_cast<int>(pending_.size());
     pending_.clear();
-    if (take(*part, typed) && current_ + 1 < static_cast<int>(fields_.size())) select(current_ + 1);
+    if (take(*part, typed, digits) && current_ + 1 < static_cast<int>(fields_.size())) select(current_ + 1);
   }
   render();
 }
@@ -230,8 +235,9 @@ void PickerFields::marker(QChar c) {
 void PickerFields::takePending() {
   if (pending_.isEmpty()) return;
   const int typed = pending_.toInt();
+  const int digits = static_cast<int>(pending_.size());
   pending_.clear();
-  if (const Part* part = selectedPart()) (void)take(*part, typed);
+  if (const Part* part = selectedPart()) (void)take(*part, typed, digits);
 }
 
 void PickerFields::select(int field) {

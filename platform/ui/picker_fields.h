@@ -52,9 +52,9 @@ class PickerFields : public QObject {
   // m in that month, with the day last given, or the month's last day.
   [[nodiscard]] Moment inMonth(Moment m, int year, int month) const;
   void write(const Moment& m, bool keepWantedDay);
-  // Puts value into the field; false, and nothing changed, when the value is
-  // impossible there.
-  bool take(const Part& part, int value);
+  // Puts value, typed as that many digits, into the field; false, and
+  // nothing changed, when the value is impossible there.
+  bool take(const Part& part, int value, int digits);
   void digit(int value);
   void separator(QChar c);
   void marker(QChar c);

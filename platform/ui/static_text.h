@@ -1,6 +1,5 @@
 // Static text (a dialog's label, a form's label): plain text, never read as
-// markup, that lets mouse clicks through to the window below it, as the
-// original's static controls do.
+// markup, that lets mouse clicks through to the window below it.
 #pragma once
 #include <string>
 #include <string_view>

@@ -1,5 +1,5 @@
-// Makes the control of one template item: the class and styles chosen as
-// the original does, placed in pixels by the dialog's base units. Internal to
+// Makes the control of one template item: the widget chosen by the item's
+// class and styles, placed in pixels by the dialog's base units. Internal to
 // the UI layer: dialogs make their template items through it.
 #pragma once
 #include "platform/ui/control.h"

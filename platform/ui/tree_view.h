@@ -2,7 +2,7 @@
 // selected) from an image list, in insertion order under their parent, one
 // selected item at most, expand buttons.
 //
-// Notifications (WM_NOTIFY to the dialog) come in the original order:
+// Notifications (WM_NOTIFY to the dialog) come in this order:
 //   NM_CLICK        a left mouse press anywhere in the tree, reported before
 //                   the selection change it causes (also on an expand
 //                   button, on empty space, on the item already selected);

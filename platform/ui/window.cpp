@@ -1,5 +1,8 @@
 #include "platform/ui/window.h"
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QGuiApplication>
 #include <QList>
 #include <QPointer>
@@ -83,10 +86,36 @@ void centreOn(QWidget& window, const QWidget* over) {
     area = over->window()->frameGeometry();
   else if (const QScreen* screen = QGuiApplication::primaryScreen())
     area = screen->availableGeometry();
-  if (area.isEmpty()) return;
-  QRect place(QPoint(0, 0), window.frameGeometry().size());
-  place.moveCenter(area.center());
-  window.move(place.topLeft());
+  if (!area.isEmpty()) {
+    QRect place(QPoint(0, 0), window.frameGeometry().size());
+    place.moveCenter(area.center());
+    window.move(place.topLeft());
+  }
+  keepOnScreen(window);
+}
+
+void keepOnScreen(QWidget& window) {
+  const QRect frame = window.frameGeometry();
+  const QScreen* screen = QGuiApplication::screenAt(frame.topLeft());
+  if (!screen) screen = QGuiApplication::screenAt(frame.center());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  const int left = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
+  const int top = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
+  if (left != frame.left() || top != frame.top()) window.move(left, top);
+}
+
+QWidget* defaultOwner() {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  QWidget* only = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    const Qt::WindowType type = widget->windowType();
+    if (!widget->isVisible() || widget->isMinimized() || (type != Qt::Window && type != Qt::Dialog)) continue;
+    if (only) return nullptr;
+    only = widget;
+  }
+  return only;
 }
 
 }  // namespace ui

@@ -62,8 +62,21 @@ class Window : public QWidget {
 };
 
 // Moves a top-level window so that its frame is centred on over's window (on
-// the primary screen's free area without over); the frame's size is the
-// window's own until it is shown.
+// the primary screen's free area without over), then as little as needed to
+// lie wholly inside the free area of its screen (keepOnScreen); the frame's
+// size is the window's own until it is shown.
 void centreOn(QWidget& window, const QWidget* over);
+
+// Moves a top-level window as little as needed for its frame to lie wholly
+// inside the free area (without panels and docks) of the screen that holds
+// its top left corner (else its centre, else the primary screen); a frame
+// larger than that area goes to the area's top left.
+void keepOnScreen(QWidget& window);
+
+// The window that a modal dialog or box without an owner of its own goes
+// over: the active window; without one (no window manager activates
+// windows), the application's one visible top-level window when it has just
+// one; else none.
+[[nodiscard]] QWidget* defaultOwner();
 
 }  // namespace ui

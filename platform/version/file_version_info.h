@@ -1,5 +1,5 @@
-// The version-information functions, in the shape that callers of the
-// original platform expect: the size of a file's version information, reading
+// The version-information functions, in the shape their callers are
+// written against: the size of a file's version information, reading
 // it into the caller's buffer, and querying one value of that buffer by path.
 // The file is any ELF64 file (loaded or not) whose ".timekeep_version" section
 // starts with a version block; nothing is loaded or executed.

@@ -4,31 +4,16 @@
 #include <optional>
 #include <set>
 
+#include "platform/text/ascii.h"
 #include "platform/version/text_conversion.h"
 
 namespace platform::version {
 namespace {
 
-std::string_view trim(std::string_view s) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
+using platform::text::toAsciiLower;
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+// Blanks here include the CR of a CRLF line ending.
+std::string_view trim(std::string_view s) { return platform::text::trimmed(s, " \t\r"); }
 
 std::optional<uint64_t> parseNumber(std::string_view s, uint64_t max) {
   uint64_t value = 0;
@@ -39,7 +24,7 @@ std::optional<uint64_t> parseNumber(std::string_view s, uint64_t max) {
   }
   if (s.empty()) return std::nullopt;
   for (char c : s) {
-    const int d = hexDigit(c);
+    const int d = platform::text::hexDigitValue(c);
     if (d < 0 || static_cast<unsigned>(d) >= base) return std::nullopt;
     if (value > (max - static_cast<unsigned>(d)) / base) return std::nullopt;
     value = value * base + static_cast<unsigned>(d);
@@ -79,7 +64,7 @@ std::optional<std::pair<uint16_t, uint16_t>> parseLanguagePair(std::string_view 
     if (group.size() != 4) return std::nullopt;
     unsigned v = 0;
     for (char c : group) {
-      const int d = hexDigit(c);
+      const int d = platform::text::hexDigitValue(c);
       if (d < 0) return std::nullopt;
       v = v * 16 + static_cast<unsigned>(d);
     }
@@ -129,7 +114,7 @@ class Parser {
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
       value = value.substr(1, value.size() - 2);
     StringTable& table = result_.stringTables.back();
-    if (!tableKeys_.insert(lower(key)).second)
+    if (!tableKeys_.insert(toAsciiLower(key)).second)
       return "string key \"" + std::string(key) + "\" given twice in this table";
     table.entries.push_back({std::string(key), std::string(value)});
     return {};
@@ -139,7 +124,7 @@ class Parser {
     if (line.back() != ']') return "a section header must end with ']'";
     const std::string_view inner = trim(line.substr(1, line.size() - 2));
     const size_t gap = inner.find_first_of(" \t");
-    const std::string name = lower(inner.substr(0, gap));
+    const std::string name = toAsciiLower(inner.substr(0, gap));
     const std::string_view args = gap == std::string_view::npos ? "" : trim(inner.substr(gap));
     if (name == "fixed" && args.empty()) {
       section_ = Section::fixed;
@@ -170,7 +155,7 @@ class Parser {
   }
 
   std::string parseFixed(std::string_view key, std::string_view value) {
-    const std::string name = lower(key);
+    const std::string name = toAsciiLower(key);
     if (!fixedKeys_.insert(name).second) return "\"" + name + "\" given twice";
     FixedFileInfo& f = result_.fixed;
     if (name == "file_version" || name == "product_version") {

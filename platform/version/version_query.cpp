@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/text/ascii.h"
 #include "platform/version/text_conversion.h"
 
 namespace platform::version {
@@ -15,22 +16,13 @@ uint16_t read16(std::span<const uint8_t> block, size_t at) {
   return static_cast<uint16_t>(block[at] | block[at + 1] << 8);
 }
 
-char16_t fold(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
-
-bool sameKey(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (fold(a[i]) != fold(b[i])) return false;
-  return true;
-}
-
 std::optional<VersionNode> findChild(std::span<const uint8_t> block, const VersionNode& parent,
                                      std::u16string_view key) {
   size_t at = parent.childrenOffset;
   while (at + kHeaderBytes <= parent.end()) {
     auto child = readVersionNode(block, at, parent.end());
     if (!child) return std::nullopt;  // a malformed child ends the walk
-    if (sameKey(child->key, key)) return child;
+    if (platform::text::equalsIgnoreAsciiCase(child->key, key)) return child;
     at = align4(child->end());
   }
   return std::nullopt;

@@ -255,6 +255,27 @@ TEST_F(AddEditTest, ThePickersTakeADateAndTimeTypedInTheUsersFormat) {
                   "Year=2025", "Month=12", "Day=31", "Time=09:15:00", "Order=0", "Enabled=FALSE"}));
 }
 
+// Enter in the date picker presses OK: the year stored is the one the
+// picker shows, a two-digit year made whole first.
+TEST_F(AddEditTest, EnterStoresTheYearThePickerShows) {
+  load("");
+  std::string shown;
+  {
+    auto d = openAdd();
+    fillNew(*d, "Typed", 0);
+    auto* picker = d->componentAs<ui::DatePicker>("DatePicker");
+    picker->dateEdit()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(picker->dateEdit(), "12/31/27");
+    QTest::keyClick(picker->dateEdit(), Qt::Key_Return);
+    ASSERT_TRUE(accepted(*d));
+    shown = picker->windowText();
+  }
+  EXPECT_EQ(shown, "12/31/2027");
+  const Keys keys = sectionKeys(readIni(), "Events.Typed");
+  EXPECT_NE(std::find(keys.begin(), keys.end(), "Year=2027"), keys.end());
+  EXPECT_NE(std::find(keys.begin(), keys.end(), "Month=12"), keys.end());
+}
+
 TEST_F(AddEditTest, FiltersDropDotsAndNonDigitsWithTheCaretAtTheRemoval) {
   auto d = openAdd();
   ui::Edit& name = edit(*d, "NameEdit");

@@ -406,7 +406,7 @@ TEST(EventScheduleTable, EveryFrequency) {
   };
   const std::optional<Meaning> none;
   const Row rows[] = {
-      {fqOnce, {Meaning::Date, Meaning::TimeOfDay}, {nullptr, "Time"}, Repeat::Months, 1000, Meaning::Date,
+      {fqOnce, {Meaning::Date, Meaning::TimeOfDay}, {nullptr, "Time"}, Repeat::Never, 0, Meaning::Date,
        Meaning::TimeOfDay, none},
       {fqMilliSec, {Meaning::Period}, {"Period"}, Repeat::Now, 0, none, none, Meaning::Period},
       {fqSecond, {Meaning::Period}, {"Period"}, Repeat::PeriodUnits, 86400, none, none, Meaning::Period},

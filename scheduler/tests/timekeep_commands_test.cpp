@@ -5,10 +5,14 @@
 // are answered by a test desktop.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QApplication>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QContextMenuEvent>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
 #include <QWindow>
@@ -334,10 +338,14 @@ TEST_F(ListCommands, ExecuteRaisesTheSelectedEvent) {
 }
 
 // The Add dialog's top is the pointer's; its left is 550 pixels left of the
-// pointer from the button and 200 from the menu, never below 0. Closed by
-// its title bar, it raises nothing and adds nothing.
-TEST_F(ListCommands, AddDialogOpensByThePointer) {
+// pointer from the button and 200 from the menu, never below 0. Where the
+// 500 x 243 dialog and its frame (504 x 247 offscreen) would reach beyond
+// the screen (800 x 800 here) they are moved just inside, so the pointer in any corner opens it whole. Closed by its
+// title bar, it raises nothing and adds nothing.
+TEST_F(ListCommands, AddDialogOpensByThePointerInsideTheScreen) {
   load(event("A", "A", 0));
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  ASSERT_EQ(area, QRect(0, 0, 800, 800));
   const struct {
     bool fromMenu;
     ui::ScreenPoint pointer;
@@ -346,14 +354,27 @@ TEST_F(ListCommands, AddDialogOpensByThePointer) {
       {false, {600, 300}, {50, 300}},
       {false, {540, 10}, {0, 10}},
       {true, {150, 120}, {0, 120}},
-      {true, {900, 40}, {700, 40}},
+      {true, {500, 557}, {296, 553}},
+      // The pointer in each corner.
+      {false, {0, 0}, {0, 0}},
+      {true, {0, 0}, {0, 0}},
+      {false, {799, 0}, {249, 0}},
+      {true, {799, 0}, {296, 0}},
+      {false, {0, 799}, {0, 553}},
+      {true, {0, 799}, {0, 553}},
+      {false, {799, 799}, {249, 553}},
+      {true, {799, 799}, {296, 553}},
   };
   for (const auto& c : cases) {
     desktop_.cursor = c.pointer;
     QPoint placed(-1, -1);
+    QRect frame;
+    int margin = 0;
     std::string title;
     OnModal dialog({[&](QWidget* window) {
       placed = window->pos();
+      frame = window->frameGeometry();
+      margin = window->geometry().x() - frame.x();
       title = window->windowTitle().toStdString();
       closeByTitleBar(window);
     }});
@@ -362,7 +383,11 @@ TEST_F(ListCommands, AddDialogOpensByThePointer) {
     else
       clickButton("btnAdd");
     EXPECT_EQ(dialog.entered, 1);
-    EXPECT_EQ(placed, c.expected) << c.pointer.x << (c.fromMenu ? " menu" : " button");
+    // Within the window's frame (2 pixels offscreen) of the place.
+    EXPECT_TRUE(std::abs(placed.x() - c.expected.x()) <= margin && std::abs(placed.y() - c.expected.y()) <= margin)
+        << c.pointer.x << "," << c.pointer.y << (c.fromMenu ? " menu" : " button") << ": " << placed.x() << ","
+        << placed.y();
+    EXPECT_TRUE(area.contains(frame));
     EXPECT_EQ(title, "Add Event");
   }
   EXPECT_TRUE(events().empty());

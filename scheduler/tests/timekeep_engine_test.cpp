@@ -185,8 +185,6 @@ TEST_F(EngineTest, FirstDueTimes) {
        "2024-02-29 12:00:00.000"},
       {"month, day 31 after its time on 30 April", at(2024, 4, 30, 13), fqMonth, -1, 31, "", "12:00:00",
        "2024-05-31 12:00:00.000"},
-      {"once, passed: 1000 months on", at(2024, 6, 3), fqOnce, -1, -1, "05.03.2003", "10:00:00",
-       "2086-07-05 10:00:00.000"},
       {"once, ahead", at(2024, 6, 3), fqOnce, -1, -1, "05.03.2030", "10:00:00", "2030-03-05 10:00:00.000"},
   };
   for (const Row& row : table) {
@@ -237,7 +235,6 @@ TEST_F(EngineTest, NextDueTimes) {
     const char* expected;
   };
   const Row table[] = {
-      {"once: 1000 months on", fqOnce, 0, at(2024, 6, 3, 10), "2107-10-03 10:00:00.000"},
       {"second: the period on", fqSecond, 5, at(2024, 6, 3, 10, 0, 0, 250), "2024-06-03 10:00:05.250"},
       {"second: a period of 0 stays", fqSecond, 0, at(2024, 6, 3, 10), "2024-06-03 10:00:00.000"},
       {"minute: into the next hour", fqMinute, 2, at(2024, 6, 3, 10, 59, 30), "2024-06-03 11:01:30.000"},
@@ -307,6 +304,43 @@ TEST_F(EngineTest, OnceEventRaisedOnceWhenAheadAndNeverWhenPassed) {
   RaiseTimes times(*sink_, raised);
   for (int tick = 0; tick < 8; ++tick, advanceMs(500)) Access::eventTick(x());
   EXPECT_EQ(raised, std::vector<std::string>{"Soon@2024-06-03 10:00:01.000"});
+}
+
+// A once event is raised at its moment and never again, and one whose moment
+// has passed at load is never raised, however far back the moment lies and
+// however far the clock goes on.
+TEST_F(EngineTest, OnceEventRaisedAtMostOnceWhateverItsYear) {
+  struct Row {
+    const char* what;
+    ui::LocalDateTime moment;
+    std::vector<std::string> expected;
+  };
+  const Row table[] = {
+      {"1 month back", at(2024, 5, 3, 10), {}},
+      {"500 months back", at(1982, 10, 3, 10), {}},
+      {"1,000 months back", at(1941, 2, 3, 10), {}},
+      {"2,000 months back", at(1857, 10, 3, 10), {}},
+      {"1 month ahead", at(2024, 7, 3, 10), {"Once@2024-07-03 10:00:00.000"}},
+  };
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.what);
+    sink_->log.clear();
+    setNow(at(2024, 6, 3, 10));
+    load(event("Once", fqOnce,
+               {{"Year", std::to_string(row.moment.year)}, {"Month", std::to_string(row.moment.month)},
+                {"Day", std::to_string(row.moment.day)}, {"Time", "10:00:00"}}));
+    std::vector<std::string> raised;
+    RaiseTimes times(*sink_, raised);
+    for (int tick = 0; tick < 4; ++tick, advanceMs(500)) Access::eventTick(x());
+    setNow(at(2024, 7, 3, 10));
+    for (int tick = 0; tick < 4; ++tick, advanceMs(500)) Access::eventTick(x());
+    // 1,000 months after the moment, and later still.
+    for (const ui::LocalDateTime& later : {at(2107, 11, 3, 10), at(2190, 7, 3, 10), at(9999, 12, 31, 23)}) {
+      setNow(later);
+      for (int tick = 0; tick < 4; ++tick, advanceMs(500)) Access::eventTick(x());
+    }
+    EXPECT_EQ(raised, row.expected);
+  }
 }
 
 TEST_F(EngineTest, MissingFrequencyOrPeriodRaisesOnEveryTick) {
@@ -446,7 +480,7 @@ TEST_F(EngineTest, WalkFollowsTheListAsItNowStands) {
   load(ini);
   int handled = 0;
   onScheduled(*sink_, [&](const std::string& name) {
-    ++handled;
+    if (++handled > 100) return;  // a walk that raises again ends, and fails below
     if (name == "A") {
       writeIni(ini + event("N", fqSecond, {{"Period", "1"}}));
       Access::refresh(x(), Mode::Event, "N");  // a new record, due at once
@@ -457,6 +491,7 @@ TEST_F(EngineTest, WalkFollowsTheListAsItNowStands) {
   });
   Access::eventTick(x());
   EXPECT_EQ(sink_->scheduled(), (std::vector<std::string>{"A", "B", "N", "C"}));
+  ASSERT_LT(handled, 100);
   EXPECT_EQ(text(record("A").NextTime), "2024-06-03 10:00:00.000") << "A's new record waits for the next tick";
   EXPECT_EQ(text(record("N").NextTime), "2024-06-03 10:00:01.000");
   EXPECT_EQ(text(record("C").NextTime), "2024-06-03 10:00:10.000");

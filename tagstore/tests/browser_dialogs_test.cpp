@@ -84,6 +84,9 @@ TEST(NewNodeDialog, TheRuleAppliesOnEachChange) {
       {"a..b", "Plant.a..b", false},         {".a", "Plant..a", false},
       {"a.", "Plant.a.", false},             {"", "Plant.", false},
       {"a", "Plant.a", true},
+      // A blank at either end of the name: the store could not add it.
+      {" Motor", "Plant. Motor", false},     {"Motor ", "Plant.Motor ", false},
+      {"Line1 .Motor", "Plant.Line1 .Motor", true},
   };
   CNewNodeDlg dialog;
   dialog.m_root = "Plant";
@@ -155,6 +158,33 @@ TEST(NewTagDialog, TheCaptionShowsTheTagAboutToBeWritten) {
   EXPECT_EQ(dialog.m_tagName, "Speed");
   EXPECT_EQ(dialog.m_value, "1500");
   EXPECT_EQ(dialog.m_nodePath, "Plant.Line1");
+}
+
+// OK stays disabled while the tag name has a blank at either end, which the
+// store refuses; every other name, the empty one too, is left to the store.
+TEST(NewTagDialog, ANameWithABlankAtEitherEndKeepsOkDisabled) {
+  struct Row {
+    const char* typed;
+    bool ok;
+  };
+  const Row rows[] = {{"Speed", true}, {" Speed", false}, {"Speed ", false}, {"Top speed", true}, {"", true}};
+  CNewTagDlg dialog;
+  dialog.m_nodePath = "Plant.Line1";
+  OnNextModal drive([&](QWidget*) {
+    auto* tag = dialog.itemAs<ui::Edit>(res::IDC_TAGNAME);
+    EXPECT_TRUE(dialog.itemAs<ui::PushButton>(IDOK)->isEnabled());
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.typed);
+      retype(*tag, row.typed);
+      EXPECT_EQ(dialog.itemAs<ui::PushButton>(IDOK)->isEnabled(), row.ok);
+    }
+    QTest::keyClicks(tag->lineEdit(), " ");
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_Return);
+    EXPECT_TRUE(dialog.isModalRunning()) << "Enter does not take the name";
+    press(dialog, IDCANCEL);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_TRUE(drive.ran());
 }
 
 TEST(EditValueDialog, KeypadAndBackspace) {

@@ -3,20 +3,27 @@
 // through the dialog's window (press, drag out and back, release).
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "interfaces/keyhive/keyhive_wrapper.h"
+#include "platform/testing/test_support.h"
 #include "platform/ui/push_button.h"
 #include "platform/ui/test_desktop.h"
+#include "tagstore/browser_resources.h"
 #include "tagstore/keyhive_about_dlg.h"
 #include "tagstore/keyhive_ctrl.h"
 #include "tagstore/keyhive_dialog_resources.h"
+#include "tagstore/tests/browser_test_support.h"
 #include "tagstore/tests/page_test_support.h"
 
 namespace res = keyhive_resources;
@@ -188,4 +195,47 @@ TEST_F(KeyhiveLink, ShowsTheHandWhetherOrNotTheButtonIsDown) {
   QTest::mousePress(window_, Qt::LeftButton, {}, inside_);
   expectHand();
   QTest::mouseRelease(window_, Qt::LeftButton, {}, outside_);
+}
+
+// The About box and the browser's dialogs have no owner of their own: with
+// no active window (no window manager activates one) they go over the
+// window that holds the control, centred on it and inside the screen's free
+// area, wherever that window stands.
+TEST(KeyhiveAboutBox, OpensCentredOnTheWindowHoldingTheControl) {
+  const std::string folder = testing_support::freshDir("about-placement");
+  browser_test::writeFile(folder + "/tags.ini", "[A]\nt=1\n");
+  browser_test::HostedControl c;
+  c.activate();
+  c.wrapper().SetIniFile(folder + "/tags.ini");
+  c.clickItem("A");
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const struct {
+    const char* what;
+    std::function<void()> open;
+  } opens[] = {
+      {"About box", [&] { c.wrapper().AboutBox(); }},
+      {"New node", [&] { c.clickButton(browser_resources::IDC_ADDNODE); }},
+      {"New tag", [&] { c.clickButton(browser_resources::IDC_ADDTAG); }},
+  };
+  for (const QPoint at : {QPoint(30, 20), QPoint(area.right() - 200, area.bottom() - 120)}) {
+    c.host().move(at);
+    QApplication::setActiveWindow(nullptr);
+    for (const auto& open : opens) {
+      SCOPED_TRACE(std::string(open.what) + " at " + std::to_string(at.x()) + "," + std::to_string(at.y()));
+      QRect frame;
+      browser_test::OnNextModal grab([&](QWidget* window) {
+        frame = window->frameGeometry();
+        QTest::keyClick(window, Qt::Key_Escape);
+      });
+      open.open();
+      ASSERT_TRUE(grab.ran());
+      EXPECT_TRUE(area.contains(frame)) << "on the screen";
+      QRect centred(QPoint(0, 0), frame.size());
+      centred.moveCenter(c.host().frameGeometry().center());
+      if (area.contains(centred))
+        EXPECT_EQ(frame.topLeft(), centred.topLeft()) << "centred on the host";
+      else
+        EXPECT_EQ(frame.bottomRight(), area.bottomRight()) << "moved just inside";
+    }
+  }
 }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -552,4 +553,37 @@ TEST(TreePictures, NinePairsOfSixteenBySixteenOnATransparentGround) {
     EXPECT_GT(opaque, 20) << "a motif is drawn";
   }
   EXPECT_EQ(qAlpha(images.picture(0).toImage().pixel(0, 0)), 0) << "the green ground is transparent";
+}
+
+namespace {
+
+// Whether the top line of a row (or of the empty view's inside) is dotted in
+// the text colour: the focus rectangle.
+bool dottedTop(ui::ListView& list, const QRect& span) {
+  const QImage image = list.treeWidget()->viewport()->grab().toImage();
+  const QRgb ink = list.treeWidget()->palette().color(QPalette::Active, QPalette::Text).rgb();
+  int dots = 0;
+  for (int x = span.left(); x <= span.right(); ++x) dots += image.pixel(x, span.top()) == ink ? 1 : 0;
+  return dots * 2 >= span.width() - 2;
+}
+
+}  // namespace
+
+// Tab into the list pane with no current tag shows the focus on the first
+// row; into the list of a node without tags, round the inside of the pane.
+TEST_F(TagBrowser, TheListPaneShowsTheFocusWithoutACurrentTag) {
+  auto c = open(kFixture);
+  c->clickItem("C");
+  ASSERT_EQ(c->rows().size(), 2u);
+  ASSERT_TRUE(c->list().setFocusedRow(-1));
+  c->tree().treeWidget()->setFocus(Qt::TabFocusReason);
+  EXPECT_FALSE(dottedTop(c->list(), c->list().rowRect(0)));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_TRUE(c->list().treeWidget()->hasFocus());
+  EXPECT_TRUE(dottedTop(c->list(), c->list().rowRect(0)));
+
+  c->clickItem("A");
+  ASSERT_TRUE(c->rows().empty());
+  c->list().treeWidget()->setFocus(Qt::TabFocusReason);
+  EXPECT_TRUE(dottedTop(c->list(), c->list().treeWidget()->viewport()->rect()));
 }

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/profile/ascii_case.h"
 #include "platform/profile/profile.h"
 #include "platform/testing/test_support.h"
+#include "platform/text/ascii.h"
 #include "tagstore/tag_store.h"
 #include "tagstore/tests/recording_owner.h"
 
@@ -89,9 +89,14 @@ TEST_F(TagStoreRead, ExistsAndNodeExists) {
 // section names, as a check on the answers the store takes from its index.
 namespace literal {
 
-std::vector<std::string> List(std::uint32_t (*read)(char*, std::uint32_t, const void*), const void* context) {
-  std::vector<char> buffer(1 << 20);
+// A list read from `file` into a buffer of its size: the names or lines with
+// their ends never take more than the file's bytes, its last line's missing
+// end and the list's end.
+std::vector<std::string> List(const std::string& file, std::uint32_t (*read)(char*, std::uint32_t, const void*),
+                              const void* context) {
+  std::vector<char> buffer(std::filesystem::file_size(file) + 3);
   const std::uint32_t n = read(buffer.data(), static_cast<std::uint32_t>(buffer.size()), context);
+  EXPECT_LT(n, buffer.size() - 2) << "the list was cut";
   std::vector<std::string> items;
   for (std::uint32_t p = 0; p < n && buffer[p] != '\0'; p += static_cast<std::uint32_t>(items.back().size()) + 1)
     items.emplace_back(buffer.data() + p);
@@ -99,15 +104,15 @@ std::vector<std::string> List(std::uint32_t (*read)(char*, std::uint32_t, const 
 }
 
 std::vector<std::string> Names(const std::string& file) {
-  return List([](char* b, std::uint32_t n, const void* f) {
+  return List(file, [](char* b, std::uint32_t n, const void* f) {
     return GetPrivateProfileSectionNamesA(b, n, static_cast<const std::string*>(f)->c_str());
   }, &file);
 }
 
-bool Folded(const std::string& a, const std::string& b) { return profile::equalsIgnoreAsciiCase(a, b); }
+bool Folded(const std::string& a, const std::string& b) { return platform::text::equalsIgnoreAsciiCase(a, b); }
 
 bool Below(const std::string& name, const std::string& path) {
-  return name.size() > path.size() && name[path.size()] == '.' && profile::startsWithIgnoreAsciiCase(name, path);
+  return name.size() > path.size() && name[path.size()] == '.' && platform::text::startsWithIgnoreAsciiCase(name, path);
 }
 
 std::string Browse(const std::string& file, const std::string& root) {
@@ -116,7 +121,7 @@ std::string Browse(const std::string& file, const std::string& root) {
   for (const std::string& name : names) {
     if (!Folded(name, root)) continue;
     const std::pair<const std::string*, const std::string*> args {&file, &root};
-    const auto lines = List([](char* b, std::uint32_t n, const void* a) {
+    const auto lines = List(file, [](char* b, std::uint32_t n, const void* a) {
       const auto* fr = static_cast<const std::pair<const std::string*, const std::string*>*>(a);
       return GetPrivateProfileSectionA(fr->second->c_str(), b, n, fr->first->c_str());
     }, &args);
@@ -146,9 +151,9 @@ std::string Browse(const std::string& file, const std::string& root) {
 bool Exists(const std::string& file, const std::string& path) {
   const std::size_t dot = path.rfind('.');
   const std::string node = dot == std::string::npos ? "" : path.substr(0, dot);
-  const std::string name = profile::toAsciiLower(dot == std::string::npos ? path : path.substr(dot + 1));
+  const std::string name = platform::text::toAsciiLower(dot == std::string::npos ? path : path.substr(dot + 1));
   if (name.empty()) return false;  // no tag and no node is without a name
-  const std::string listing = profile::toAsciiLower(Browse(file, node));
+  const std::string listing = platform::text::toAsciiLower(Browse(file, node));
   return listing.find(":" + name + ":") != std::string::npos || listing.find(";" + name + ";") != std::string::npos;
 }
 
@@ -208,7 +213,7 @@ TEST_F(TagStoreRead, IndexedAnswersMatchTheLiteralRules) {
     for (const std::string& name : literal::Names(owner.file)) {
       for (std::size_t n = 0; n <= name.size(); ++n) {
         paths.push_back(name.substr(0, n));
-        paths.push_back(profile::toAsciiLower(name.substr(0, n)));
+        paths.push_back(platform::text::toAsciiLower(name.substr(0, n)));
         paths.push_back(name.substr(0, n) + ".k");
         paths.push_back(name.substr(0, n) + ".B");
       }

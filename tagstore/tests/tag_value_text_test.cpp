@@ -2,7 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
 
+#include "platform/testing/test_support.h"
 #include "tagstore/tag_value_text.h"
 
 namespace {
@@ -38,12 +44,50 @@ TEST(TagValueText, NumberTexts) {
   for (const FloatCase& c : floats) EXPECT_EQ(ParseFloat(c.text).has_value(), c.isFloat) << c.text;
 }
 
+// A process locale whose decimal point is a comma, compiled for the test
+// from a few lines of locale source, so that the test runs whichever locales
+// the machine has. The previous locale and LOCPATH come back on every path.
+class CommaDecimalLocale {
+ public:
+  CommaDecimalLocale() : previous_(std::setlocale(LC_NUMERIC, nullptr)) {
+    if (const char* path = std::getenv("LOCPATH")) previousPath_ = path;
+    const std::string folder = testing_support::freshDir("comma-locale");
+    std::ofstream(folder + "/comma.src") << "LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"\"\n"
+                                            "grouping -1\nEND LC_NUMERIC\n";
+    std::ofstream(folder + "/comma.map") << "<code_set_name> COMMA-TEST\n<escape_char> /\nCHARMAP\n"
+                                            "<U002C> /x2c COMMA\nEND CHARMAP\n";
+    // -c writes the locale although the source defines only LC_NUMERIC.
+    const std::string command = "localedef -c --no-warnings=ascii -i '" + folder + "/comma.src' -f '" + folder +
+                                "/comma.map' '" + folder + "/comma_TEST' >/dev/null 2>&1";
+    (void)std::system(command.c_str());
+    ::setenv("LOCPATH", folder.c_str(), 1);
+    installed_ = std::setlocale(LC_NUMERIC, "comma_TEST") != nullptr;
+  }
+  ~CommaDecimalLocale() {
+    std::setlocale(LC_NUMERIC, previous_.c_str());
+    if (previousPath_)
+      ::setenv("LOCPATH", previousPath_->c_str(), 1);
+    else
+      ::unsetenv("LOCPATH");
+  }
+  [[nodiscard]] bool installed() const { return installed_; }
+
+ private:
+  std::string previous_;
+  std::optional<std::string> previousPath_;
+  bool installed_ = false;
+};
+
 TEST(TagValueText, DecimalPointDoesNotFollowTheLocale) {
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
-    GTEST_SKIP() << "no locale with a decimal comma installed";
+  const CommaDecimalLocale comma;
+  ASSERT_TRUE(comma.installed()) << "localedef could not make a locale with a decimal comma";
+  char shown[16];
+  std::snprintf(shown, sizeof shown, "%.1f", 0.5);
+  ASSERT_STREQ(shown, "0,5") << "the locale is in force";
   EXPECT_EQ(FormatFloat(0.5), "0.5");
+  EXPECT_EQ(FormatFloat(1.5e-5), "1.5e-005");
   EXPECT_EQ(ParseFloat("0.25"), 0.25);
-  std::setlocale(LC_NUMERIC, "C");
+  EXPECT_EQ(ParseFloat("0,25"), std::nullopt);
 }
 
 TEST(TagValueText, BoolTexts) {

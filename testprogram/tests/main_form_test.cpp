@@ -3,6 +3,7 @@
 // scheduled event from the Add dialog to the log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -20,8 +21,11 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "interfaces/logpane/logpane_dispids.h"
 #include "interfaces/timekeep2/timekeep2_dispids.h"
-#include "logpane/logpane_dispids.h"
+#include "platform/testing/tab_walk.h"
+#include "platform/testing/test_support.h"
+#include "platform/testing/two_tone_palette.h"
 #include "platform/ui/application.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/edit.h"
@@ -29,9 +33,6 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal_loop.h"
 #include "platform/ui/push_button.h"
-#include "platform/testing/tab_walk.h"
-#include "platform/testing/test_support.h"
-#include "platform/testing/two_tone_palette.h"
 #include "testprogram/AddDlg.h"
 #include "testprogram/CaptionDlg.h"
 #include "testprogram/DeleteDlg.h"
@@ -323,14 +324,18 @@ TEST_F(MainFormTest, ScheduledEventsAreLoggedWhileADialogIsOpen) {
 // is stored, loaded, falls due and is written to the log.
 TEST_F(MainFormTest, EveryTwoSecondsExampleFiresAndIsLogged) {
   AddThroughDialog("Test", 2);
-  EXPECT_EQ(NewLines(), (std::vector<LogLine>{{1, "Test", "Event added"}}));
-  std::vector<LogLine> fired;
-  for (int i = 0; i < 100 && fired.empty(); ++i) {
+  // A slow run may see the event fall due before the first look at the log,
+  // so the lines are gathered until the event's line is among them.
+  const LogLine added{1, "Test", "Event added"}, fired{1, "Test", "Backup"};
+  std::vector<LogLine> lines = NewLines();
+  const auto hasFired = [&] { return std::find(lines.begin(), lines.end(), fired) != lines.end(); };
+  for (int i = 0; i < 100 && !hasFired(); ++i) {
     ui::Application::runFor(100ms);
-    fired = NewLines();
+    for (LogLine& line : NewLines()) lines.push_back(std::move(line));
   }
-  ASSERT_FALSE(fired.empty()) << "no scheduled event within 10 seconds";
-  EXPECT_EQ(fired[0], (LogLine{1, "Test", "Backup"}));
+  ASSERT_TRUE(hasFired()) << "no scheduled event within 10 seconds";
+  EXPECT_EQ(lines.front(), added);
+  EXPECT_EQ(lines.at(1), fired) << "nothing between the addition and the event";
 }
 
 TEST_F(MainFormTest, AboutShowsTheSchedulerAboutBoxModally) {
@@ -473,6 +478,20 @@ ui::Form* SchedulerForm() {
   return nullptr;
 }
 
+// The scheduler's event list, once the main form (window) is active.
+ui::ListView* SchedulerList(QWidget* window) {
+  if (!QTest::qWaitForWindowActive(window)) return nullptr;
+  ui::Form* scheduler = SchedulerForm();
+  return scheduler ? scheduler->componentAs<ui::ListView>("EventsListView") : nullptr;
+}
+
+// A click on a row of the scheduler's list, through the main form's window.
+void ClickSchedulerRow(QWidget* window, ui::ListView& list, int row) {
+  QWidget* viewport = list.treeWidget()->viewport();
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                    window->mapFromGlobal(viewport->mapToGlobal(list.rowRect(row).center())));
+}
+
 }  // namespace
 
 TEST_F(MainFormTest, TabWalksTheSchedulerTheLogAndTheButtonsBothWays) {
@@ -489,14 +508,9 @@ TEST_F(MainFormTest, TabWalksTheSchedulerTheLogAndTheButtonsBothWays) {
   std::vector<std::string> forward;
   std::vector<std::string> backward;
   OnNextModal([&](QWidget* window) {
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    ui::Form* scheduler = SchedulerForm();
-    ASSERT_NE(scheduler, nullptr);
-    auto* list = scheduler->componentAs<ui::ListView>("EventsListView");
+    ui::ListView* list = SchedulerList(window);
     ASSERT_NE(list, nullptr);
-    QWidget* viewport = list->treeWidget()->viewport();
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
-                      window->mapFromGlobal(viewport->mapToGlobal(list->rowRect(1).center())));
+    ClickSchedulerRow(window, *list, 1);
     EXPECT_EQ(list->selectedRow(), 1);
     TimekeepTestForm->setActiveControl(Button(TimekeepTestForm, "btnClose"));
     std::tie(forward, backward) = testing_support::walkTabCycle(cycle.size(), FocusedControl);
@@ -505,4 +519,79 @@ TEST_F(MainFormTest, TabWalksTheSchedulerTheLogAndTheButtonsBothWays) {
   TimekeepTestForm->Run();
   EXPECT_EQ(forward, cycle) << "Tab from Close";
   EXPECT_EQ(backward, cycle) << "Shift+Tab from Close, read back to front";
+}
+
+// Esc ends the program from inside the scheduler too (its list and each of
+// its six buttons), where the focus lands after every add or edit, as it
+// does from the log and the button column.
+class EscFromTheScheduler : public ProgramTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EscFromTheScheduler, ReachesClose) {
+  const char* part = GetParam();
+  for (const char* name : {"First", "Middle", "Last"}) AddThroughDialog(name, 5);
+  bool ended = false;
+  std::string focused;
+  OnNextModal([&](QWidget* window) {
+    ui::ListView* list = SchedulerList(window);
+    ASSERT_NE(list, nullptr);
+    ClickSchedulerRow(window, *list, 1);  // every button enabled
+    ui::Control* control = SchedulerForm()->component(part);
+    ASSERT_NE(control, nullptr);
+    (control == list ? list->treeWidget() : control->widget())->setFocus(Qt::TabFocusReason);
+    focused = FocusedControl();
+    QTimer::singleShot(5000, [&] {
+      if (!ended) ui::ModalLoop::endInnermost(-7);
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  });
+  const int result = TimekeepTestForm->Run();
+  ended = true;
+  EXPECT_EQ(focused, std::string("Timekeep2X.") + part);
+  EXPECT_NE(result, -7) << "Esc did not end the program";
+  EXPECT_FALSE(TimekeepTestForm->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, EscFromTheScheduler,
+                         ::testing::Values("EventsListView", "btnAdd", "btnEdit", "btnDelete", "btnUp", "btnDown",
+                                           "btnExecute"));
+
+// With no events and no log lines, Tab into the event list and on into the
+// log shows a dotted rectangle round the inside of each while it has the
+// focus.
+TEST_F(MainFormTest, TheEmptyListAndLogShowTheFocus) {
+  struct Seen {
+    std::string focused;
+    bool dottedTop = false;  // text-coloured pixels every other place along the view's top
+  };
+  std::vector<Seen> seen;
+  OnNextModal([&](QWidget* window) {
+    ui::ListView* list = SchedulerList(window);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->rowCount(), 0);
+    auto look = [&] {
+      auto* view = qobject_cast<QTreeWidget*>(QApplication::focusWidget());
+      Seen s{FocusedControl(), false};
+      if (view) {
+        const QImage image = view->viewport()->grab().toImage();
+        const QRgb ink = view->palette().color(QPalette::Active, QPalette::Text).rgb();
+        int dots = 0;
+        for (int x = 0; x < image.width(); ++x) dots += image.pixel(x, 0) == ink ? 1 : 0;
+        s.dottedTop = dots * 2 >= image.width() - 2;
+      }
+      seen.push_back(s);
+    };
+    TimekeepTestForm->setActiveControl(Button(TimekeepTestForm, "btnSetCaption"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // the event list
+    look();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // Add, the only enabled button
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // the log
+    look();
+    Button(TimekeepTestForm, "btnClose")->click();
+  });
+  TimekeepTestForm->Run();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].focused, "Timekeep2X.EventsListView");
+  EXPECT_TRUE(seen[0].dottedTop);
+  EXPECT_EQ(seen[1].focused, "LogpaneX");
+  EXPECT_TRUE(seen[1].dottedTop);
 }

@@ -5,7 +5,7 @@
 #include <climits>
 #include <ostream>
 
-#include "logpane/logpane_dispids.h"
+#include "interfaces/logpane/logpane_dispids.h"
 #include "platform/testing/test_support.h"
 #include "testprogram/HostCalls.h"
 #include "testprogram/TKTest.h"

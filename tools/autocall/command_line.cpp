@@ -1,5 +1,6 @@
 #include "tools/autocall/command_line.h"
 
+#include "platform/text/ascii.h"
 #include "tools/autocall/value_text.h"
 
 namespace autocall {
@@ -7,12 +8,7 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+using platform::text::hexDigitValue;
 
 // Reads the escape after a backslash at line[i]; advances i past it.
 bool readEscape(std::string_view line, std::size_t& i, std::string& out, std::string& error) {
@@ -36,8 +32,8 @@ bool readEscape(std::string_view line, std::size_t& i, std::string& out, std::st
     case 'x': {
       int value = 0;
       int digits = 0;
-      while (digits < 2 && i < line.size() && hexDigit(line[i]) >= 0) {
-        value = value * 16 + hexDigit(line[i++]);
+      while (digits < 2 && i < line.size() && hexDigitValue(line[i]) >= 0) {
+        value = value * 16 + hexDigitValue(line[i++]);
         ++digits;
       }
       if (digits == 0) {

@@ -26,8 +26,6 @@ class WindowHost {
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
-  [[nodiscard]] bool offersInPlace() const { return static_cast<bool>(control_); }
-
   // Makes the host window at the control's extent, activates the control in
   // it and shows it.
   [[nodiscard]] std::optional<Failure> activate();

@@ -9,8 +9,9 @@
 // folder) with the registry in force ($TIMEKEEP_REGISTRY or the user's),
 // creates the controls through the object model by their ProgIDs,
 // activates them in a window (offscreen without a display) and fills a
-// temporary INI file. Exits 0 when all twelve pictures were written, 1 on a
-// failure (said on standard error), 2 on a usage error.
+// temporary INI file. Prints the path of each picture written, one a line.
+// Exits 0 when all twelve pictures were written, 1 on a failure (said on
+// standard error), 2 on a usage error.
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -221,7 +222,10 @@ int run(const std::string& folder) {
   if (code == 0) {
     ui::Application::processPending();
     const std::string list = folder + "/event-list.png";
-    if (!save(form, list)) code = fail("cannot write " + list);
+    if (save(form, list))
+      written.push_back(list);
+    else
+      code = fail("cannot write " + list);
 
     ui::ModalLoop::setEnteredCallback([&](ui::ModalLoop& loop) {
       ui::ModalLoop::setEnteredCallback(nullptr);
@@ -231,7 +235,7 @@ int run(const std::string& folder) {
     auto* button = add ? qobject_cast<QAbstractButton*>(add->widget()) : nullptr;
     if (button && button->isEnabled()) button->click();
     ui::ModalLoop::setEnteredCallback(nullptr);
-    if (code == 0 && written.size() != 8) code = fail("the Add dialog's pictures were not all written");
+    if (code == 0 && written.size() != 1 + 8) code = fail("the Add dialog's pictures were not all written");
   }
   if (code == 0) {
     const std::string about = folder + "/about-timekeep.png";

@@ -167,8 +167,8 @@ void ActiveForm::setCursorNumber(SHORT value) {
     unsetCursor();
 }
 
-bool ActiveForm::reportKey(const QKeyEvent& event, QKeyEvent*& replacement) {
-  replacement = nullptr;
+bool ActiveForm::reportKey(const QKeyEvent& event, std::unique_ptr<QKeyEvent>& replacement) {
+  replacement.reset();
   const BYTE typed = characterOf(event);
   if (typed == 0 || !keyPress_) return true;
   BYTE key = typed;
@@ -176,8 +176,8 @@ bool ActiveForm::reportKey(const QKeyEvent& event, QKeyEvent*& replacement) {
   run(key);
   if (key == 0) return false;
   if (key != typed)
-    replacement = new QKeyEvent(QEvent::KeyPress, qtKeyOf(key), event.modifiers() & ~Qt::ShiftModifier,
-                                QString(QChar(static_cast<char16_t>(key))));
+    replacement = std::make_unique<QKeyEvent>(QEvent::KeyPress, qtKeyOf(key), event.modifiers() & ~Qt::ShiftModifier,
+                                              QString(QChar(static_cast<char16_t>(key))));
   return true;
 }
 
@@ -188,15 +188,14 @@ void ActiveForm::keyPressEvent(QKeyEvent* event) {
     ui::Form::keyPressEvent(event);
     return;
   }
-  QKeyEvent* replacement = nullptr;
+  std::unique_ptr<QKeyEvent> replacement;
   if (!reportKey(*event, replacement)) {
     event->accept();
     return;
   }
   if (replacement) {
-    std::unique_ptr<QKeyEvent> owned(replacement);
-    ui::Form::keyPressEvent(owned.get());
-    event->setAccepted(owned->isAccepted());
+    ui::Form::keyPressEvent(replacement.get());
+    event->setAccepted(replacement->isAccepted());
     return;
   }
   ui::Form::keyPressEvent(event);
@@ -210,12 +209,11 @@ bool ActiveForm::eventFilter(QObject* watched, QEvent* event) {
     auto* target = static_cast<QWidget*>(watched);
     if (target != this && isAncestorOf(target) && target == QApplication::focusWidget()) {
       auto* key = static_cast<QKeyEvent*>(event);
-      QKeyEvent* replacement = nullptr;
+      std::unique_ptr<QKeyEvent> replacement;
       if (!reportKey(*key, replacement)) return true;
       if (replacement) {
-        std::unique_ptr<QKeyEvent> owned(replacement);
         redelivering_ = true;
-        QCoreApplication::sendEvent(target, owned.get());
+        QCoreApplication::sendEvent(target, replacement.get());
         redelivering_ = false;
         return true;
       }

@@ -24,11 +24,13 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "platform/com/ole_font.h"
 #include "platform/com/types.h"
+#include "platform/control/active_form/ole_color.h"
 #include "platform/ui/form.h"
 
 class QKeyEvent;
@@ -141,7 +143,7 @@ class ActiveForm : public ui::Form {
  private:
   // Reports a typed character; false when the key is to be swallowed, and
   // `replacement` set when the handler changed it.
-  bool reportKey(const QKeyEvent& event, QKeyEvent*& replacement);
+  bool reportKey(const QKeyEvent& event, std::unique_ptr<QKeyEvent>& replacement);
   void focusMoved(QWidget* from, QWidget* to);
 
   std::map<std::string, Handler> named_;
@@ -151,7 +153,7 @@ class ActiveForm : public ui::Form {
   bool autoScroll_ = false;
   bool autoSize_ = false;
   LONG axBorderStyle_ = afbSingle;
-  OLE_COLOR color_ = 0x8000000F;  // the button face
+  OLE_COLOR color_ = systemColor(COLOR_BTNFACE);
   com::FontAttributes font_;
   bool keyPreview_ = false;
   LONG pixelsPerInch_ = 96;

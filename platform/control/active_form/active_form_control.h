@@ -313,7 +313,6 @@ class ActiveFormControl
   }
 
   [[nodiscard]] com::ConnectionPoint& eventPoint() const { return *events_; }
-  [[nodiscard]] PropertyNotifyPoint& propertyPoint() { return propertyPoint_; }
 
  protected:
   ActiveFormControl()

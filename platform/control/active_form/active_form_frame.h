@@ -40,6 +40,7 @@
 #include "platform/com/ole_font.h"
 #include "platform/control/active_form/active_form.h"
 #include "platform/control/active_form/form_stream.h"
+#include "platform/control/active_form/ole_color.h"
 #include "platform/control/geometry.h"
 #include "platform/control/prop_exchange.h"
 #include "platform/ui/form.h"
@@ -58,7 +59,7 @@ struct ActiveFormResource {
   std::string className;     // the form class, as the form stream names it
   // The form's own notifications bound by handler name.
   std::vector<std::pair<FormNotification, std::string>> notifications;
-  OLE_COLOR color = 0x8000000F;  // the button face
+  OLE_COLOR color = systemColor(COLOR_BTNFACE);
   com::FontAttributes font;      // the form font
   LONG pixelsPerInch = 96;
   LONG textHeight = 13;
@@ -74,7 +75,6 @@ class ActiveFormFrame {
 
   // The form; null before build() and after destroyForm().
   [[nodiscard]] ActiveForm* form() const { return form_; }
-  [[nodiscard]] bool isInPlaceActive() const { return inPlace_; }
   [[nodiscard]] bool isModified() const { return modified_; }
   void setModified(bool modified = true) { modified_ = modified; }
 

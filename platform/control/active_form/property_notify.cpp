@@ -27,8 +27,4 @@ void PropertyNotifyPoint::changed(DISPID id) {
   });
 }
 
-bool PropertyNotifyPoint::requestEdit(DISPID id) {
-  return callEach([&](IPropertyNotifySink& sink) { return sink.OnRequestEdit(id) != S_FALSE; });
-}
-
 }  // namespace control

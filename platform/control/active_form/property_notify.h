@@ -1,6 +1,6 @@
 // Property-change notification: IPropertyNotifySink (OnChanged after a
-// property changed, OnRequestEdit before one changes, in the original slot
-// order) and PropertyNotifyPoint, the connection point through which a
+// property changed, OnRequestEdit before one changes, in the slot order
+// callers compiled against this interface expect) and PropertyNotifyPoint, the connection point through which a
 // control tells its containers' sinks. Any number of sinks may connect; each
 // is called in the order of connection, from a snapshot, so a sink may
 // disconnect during its call. The point is part of its object: its AddRef and
@@ -38,8 +38,6 @@ class PropertyNotifyPoint final : public com::ConnectionPointBase<IPropertyNotif
 
   // Tells every sink that property `id` changed.
   void changed(DISPID id);
-  // Asks every sink; false when one refuses (S_FALSE) the change.
-  [[nodiscard]] bool requestEdit(DISPID id);
 };
 
 }  // namespace control

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/profile/ascii_case.h"
 #include "platform/profile/fuzz/fuzz_support.h"
 #include "platform/profile/ini_document.h"
 #include "platform/profile/profile.h"
+#include "platform/text/ascii.h"
 
 using fuzz_support::check;
 
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t p = 0; p < names.size(); p = names.find('\0', p) + 1) {
     const std::string name = names.substr(p, names.find('\0', p) - p);
     const auto s = doc.findSection(name);
-    check(s && profile::equalsIgnoreAsciiCase(doc.sectionName(*s), name), "listed section found");
+    check(s && platform::text::equalsIgnoreAsciiCase(doc.sectionName(*s), name), "listed section found");
   }
 
   // The same through the functions, on a file with these bytes.

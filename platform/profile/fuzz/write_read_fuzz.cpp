@@ -1,7 +1,9 @@
 // Fuzz target: a file's bytes, then a few writes; each write either is refused
 // and leaves the file's bytes, or does what it says (a value reads back exactly
 // as written) and changes no other value;
-// the parsed copy after each write equals a fresh parse of the file.
+// the parsed copy after each write equals a fresh parse of the file. The same
+// writes made in one write group answer the same and, once committed, leave
+// the same bytes.
 //
 // Input: fields separated by 0x01. Field 0 is the file; then groups of four:
 // operation (first byte), section, key, text.
@@ -10,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/profile/ascii_case.h"
 #include "platform/profile/fuzz/fuzz_support.h"
 #include "platform/profile/profile.h"
+#include "platform/text/ascii.h"
 
 using fuzz_support::check;
 
@@ -54,11 +56,11 @@ std::map<std::string, std::string> snapshot(const std::string& file) {
   for (std::size_t p = 0; p < list.size(); p = list.find('\0', p) + 1) {
     const std::string s = list.substr(p, list.find('\0', p) - p);
     const std::string lines = big(section, s.c_str(), nullptr, file.c_str());
-    out["[" + profile::toAsciiLower(s) + "]"] = lines;
+    out["[" + platform::text::toAsciiLower(s) + "]"] = lines;
     for (std::size_t q = 0; q < lines.size(); q = lines.find('\0', q) + 1) {
       std::string line = lines.substr(q, lines.find('\0', q) - q);
       const std::string key = line.substr(0, line.find('='));
-      const std::string id = profile::toAsciiLower(s) + "\x01" + profile::toAsciiLower(key);
+      const std::string id = platform::text::toAsciiLower(s) + "\x01" + platform::text::toAsciiLower(key);
       if (!out.count(id)) out[id] = big(value, s.c_str(), key.c_str(), file.c_str());
     }
   }
@@ -79,21 +81,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz_support::writeFile(file, fields[0]);
   profile::flushCachedCopy(file);
 
+  static const std::string grouped = fuzz_support::folder() + "/grouped.ini";
+  fuzz_support::writeFile(grouped, fields[0]);
+  profile::flushCachedCopy(grouped);
+  profile::WriteGroup group(grouped);
+
   for (std::size_t i = 1; i + 3 < fields.size() && i < 1 + 4 * 6; i += 4) {
     const int op = fields[i].empty() ? 0 : static_cast<unsigned char>(fields[i][0]) % 4;
     const std::string& sec = fields[i + 1];
     const std::string& key = fields[i + 2];
     const std::string& text = fields[i + 3];
+    const auto write = [&](const std::string& f) {
+      switch (op) {
+        case 0: return profile::writeValue(f, sec, key, text);
+        case 1: return profile::removeValue(f, sec, key);
+        case 2: return profile::removeSection(f, sec);
+        default: return profile::addSection(f, sec);
+      }
+    };
     const std::string before = fuzz_support::readFile(file);
     const auto valuesBefore = snapshot(file);
 
-    profile::WriteResult r;
-    switch (op) {
-      case 0: r = profile::writeValue(file, sec, key, text); break;
-      case 1: r = profile::removeValue(file, sec, key); break;
-      case 2: r = profile::removeSection(file, sec); break;
-      default: r = profile::addSection(file, sec); break;
-    }
+    const profile::WriteResult r = write(file);
+    check(write(grouped) == r, "a write in a group answers as the same write alone");
     const std::string after = fuzz_support::readFile(file);
     if (r != profile::WriteResult::Written) check(after == before, "a write that did nothing left the bytes");
 
@@ -102,8 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(snapshot(file) == valuesAfter, "parsed copy equals a fresh parse");
 
     if (r != profile::WriteResult::Written) continue;
-    const std::string secId = profile::toAsciiLower(trimmedName(sec));
-    const std::string id = secId + "\x01" + profile::toAsciiLower(trimmedName(key));
+    const std::string secId = platform::text::toAsciiLower(trimmedName(sec));
+    const std::string id = secId + "\x01" + platform::text::toAsciiLower(trimmedName(key));
     if (op == 0 && !secId.empty()) {  // a section without a name is never listed
       const auto it = valuesAfter.find(id);
       check(it != valuesAfter.end() && it->second == text, "written value reads back as written");
@@ -116,5 +126,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(it != valuesAfter.end() && it->second == v, "other values kept");
     }
   }
+  const std::string alone = fuzz_support::readFile(file);
+  check(snapshot(grouped) == snapshot(file), "reads in the group see its writes");
+  check(fuzz_support::readFile(grouped) == fields[0], "a group writes nothing before its commit");
+  const profile::WriteResult committed = group.commit();
+  check(committed != profile::WriteResult::Failed, "the group's commit");
+  check(fuzz_support::readFile(grouped) == alone, "a committed group leaves the bytes of its writes alone");
   return 0;
 }

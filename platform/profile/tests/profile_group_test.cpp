@@ -207,6 +207,16 @@ TEST_F(ProfileGroup, WritesThatCannotBeMadeFailAtOnce) {
   }
   WriteGroup unnamed("");
   EXPECT_EQ(unnamed.commit(), WriteResult::Failed);
+  {
+    profile::FaultyFileSystem faulty;
+    profile::ScopedFileSystem scoped(faulty);
+    faulty.makeReadOnlyFile(file);
+    WriteGroup readOnly(file);
+    EXPECT_EQ(profile::writeValue(file, "A", "k", "new"), WriteResult::Failed);
+    EXPECT_EQ(profile::addSection(file, "C"), WriteResult::Failed);
+    EXPECT_EQ(readOnly.commit(), WriteResult::Unchanged);
+    EXPECT_EQ(readFile(file), kOriginal);
+  }
   // A group on a missing file creates it at the commit.
   const std::string created = folder + "/created.ini";
   WriteGroup group(created);

@@ -264,6 +264,17 @@ TEST_F(ProfileSafety, DanglingLinkIsNeverWrittenThrough) {
   EXPECT_EQ(folderEntries(folder), (std::vector<std::string> {"dangling.ini", "s.ini"}));
 }
 
+// Another writer that makes the missing file and removes it again while this
+// one creates it (its own write failed) is no link to nothing: try again.
+TEST_F(ProfileSafety, FileMadeAndRemovedMeanwhileIsCreatedAgain) {
+  const std::string created = folder + "/raced.ini";
+  profile::FaultyFileSystem faulty;
+  profile::ScopedFileSystem scoped(faulty);
+  faulty.failCall(FileOperation::Open, 2, EEXIST);  // the exclusive create finds the other's file
+  EXPECT_TRUE(WritePrivateProfileStringA("A", "k", "v", created.c_str()));
+  EXPECT_EQ(readFile(created), "[A]\nk=v\n");
+}
+
 // Another user's link in a world-writable sticky folder is not followed, even
 // by root, when the kernel protects such links (fs.protected_symlinks).
 TEST_F(ProfileSafety, KernelLinkProtectionApplies) {
@@ -354,6 +365,27 @@ TEST_F(ProfileSafety, WriteRemovesOnlyThisFilesLeftoverTemporaries) {
   expected.push_back("s.ini");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(folderEntries(folder), expected);
+}
+
+// The folder is listed for leftovers at a process's first write of the file
+// and again after a write of its own failed, not on every write.
+TEST_F(ProfileSafety, LeftoversAreLookedForOncePerFileAndAfterAFailure) {
+  profile::FaultyFileSystem faulty;
+  profile::ScopedFileSystem scoped(faulty);
+  const std::string leftover = ".s.ini.AbCdEfGh1234.tmp";
+  EXPECT_TRUE(WritePrivateProfileStringA("A", "k", "1", file.c_str()));
+  EXPECT_EQ(faulty.calls(FileOperation::ListFolder), 1);
+  writeFile(folder + "/" + leftover, "x");  // another writer, killed since
+  EXPECT_TRUE(WritePrivateProfileStringA("A", "k", "2", file.c_str()));
+  EXPECT_TRUE(WritePrivateProfileStringA("A", "k", "3", (folder + "/other.ini").c_str()));
+  EXPECT_EQ(faulty.calls(FileOperation::ListFolder), 2) << "once for each file";
+  EXPECT_EQ(folderEntries(folder), (std::vector<std::string> {leftover, "other.ini", "s.ini"}));
+  faulty.failCall(FileOperation::Rename, 1, EXDEV);
+  EXPECT_FALSE(WritePrivateProfileStringA("A", "k", "4", file.c_str()));
+  EXPECT_TRUE(WritePrivateProfileStringA("A", "k", "5", file.c_str()));
+  EXPECT_EQ(faulty.calls(FileOperation::ListFolder), 3);
+  EXPECT_EQ(folderEntries(folder), (std::vector<std::string> {"other.ini", "s.ini"}));
+  EXPECT_EQ(value(file, "A", "k"), "5");
 }
 
 // Looking for leftovers reads the folder without dirtying its access time,

@@ -196,6 +196,24 @@ TEST_F(ProfileWrite, ParsedCopyFollowsChangesByOthers) {
   EXPECT_EQ(value(file, "A", "k"), "<none>");
 }
 
+// A replacement of the same size whose times are the old file's (a copy
+// that kept them, or a clock that did not move) is told apart by its inode.
+TEST_F(ProfileWrite, AReplacementWithTheSameSizeAndTimesIsSeen) {
+  profile::FaultyFileSystem faulty;
+  profile::ScopedFileSystem scoped(faulty);
+  const std::int64_t longAgo = faulty.nowNs() - 10'000'000'000;
+  faulty.freezeStamps(longAgo % 1'000'000'000 ? longAgo : longAgo + 1);  // old enough to trust the copy
+  writeFile(file, "[A]\nk=1\n");
+  EXPECT_EQ(value(file, "A", "k"), "1");
+  faulty.resetCounts();
+  EXPECT_EQ(value(file, "A", "k"), "1");
+  ASSERT_EQ(faulty.calls(profile::FileOperation::Read), 0) << "the copy is trusted";
+
+  writeFile(folder + "/next", "[A]\nk=2\n");
+  std::filesystem::rename(folder + "/next", file);
+  EXPECT_EQ(value(file, "A", "k"), "2");
+}
+
 // Puts bytes over the start of the file without cutting it, as an editor
 // that rewrites a file in place does.
 void editInPlace(const std::string& file, std::string_view bytes) {

@@ -148,6 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"hh:nn:ss", ":", "HH':'mm':'ss"},
                       FormatCase{"h:nn:ss AMPM", ".", "h'.'mm'.'ss' 'AP"},
                       FormatCase{"hh \"o'clock\" nn", ":", "HH' o''clock 'mm"},
+                      // A marker word in quotes is text and keeps the hours 24-hour.
+                      FormatCase{"hh:nn \"ampm\"", ":", "HH':'mm' ampm'"},
+                      FormatCase{"h 'a/p'", ":", "H' a/p'"},
                       FormatCase{"ddd d", "/", "'ddd 'd"}));
 
 TEST_F(ControlsTest, PickersHoldValidValuesShowThemInTheGivenFormatAndReportOnlyTheUser) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/clock.h"
 #include "platform/ui/date_time_picker.h"
 #include "platform/ui/tests/recording_dialog.h"
 
@@ -153,6 +154,79 @@ INSTANTIATE_TEST_SUITE_P(
         DateTyping{"mm/dd/yyyy", "/", {2024, 6, 30}, "30", "^", {2024, 6, 1}},
         DateTyping{"mm/dd/yyyy", "/", {2024, 6, 15}, "15", "<3>>2025", {2025, 3, 15}},
         DateTyping{"mm/dd/yyyy", "/", {2024, 6, 15}, "15", "1>", {2024, 6, 1}}));
+
+// A year typed into the four-digit year field of the short date formats of
+// four locales, and the field left by Tab, by a separator or by Enter. The
+// picker shows what it holds afterwards: a year of one or two digits is made
+// whole within fifty years of the current one (2026 here), three and four
+// digits are taken as they are, and a year outside 100 to 9999 is not taken.
+struct YearTyping {
+  std::string locale;
+  const char* format;
+  const char* separator;
+  std::string keys;  // the date, the year typed last
+  const char* leave;  // "tab", "separator" or "enter"
+  int year;         // expected
+  std::string shown;
+};
+
+void PrintTo(const YearTyping& c, std::ostream* os) { *os << c.locale << " " << c.keys << " " << c.leave; }
+
+std::vector<YearTyping> yearTypings() {
+  struct Locale {
+    const char* name;
+    const char* format;
+    const char* separator;
+    bool dayFirst;
+  };
+  const Locale locales[] = {{"C", "mm/dd/yyyy", "/", false},
+                            {"en_US", "mm/dd/yyyy", "/", false},
+                            {"en_GB", "dd/mm/yyyy", "/", true},
+                            {"de_DE", "dd/mm/yyyy", ".", true}};
+  struct Year {
+    const char* typed;
+    int year;
+    const char* shown;
+  };
+  const Year years[] = {{"7", 2007, "2007"},  {"27", 2027, "2027"}, {"75", 2075, "2075"},
+                        {"76", 1976, "1976"}, {"132", 132, "0132"}, {"2031", 2031, "2031"},
+                        {"0099", 2026, "2026"}};
+  std::vector<YearTyping> rows;
+  for (const Locale& l : locales)
+    for (const Year& y : years)
+      for (const char* leave : {"tab", "separator", "enter"}) {
+        const std::string sep = l.separator;
+        const std::string date = l.dayFirst ? "31" + sep + "12" : "12" + sep + "31";
+        const std::string shownDate = date + sep + y.shown;
+        rows.push_back({l.name, l.format, l.separator, date + sep + y.typed, leave, y.year, shownDate});
+      }
+  return rows;
+}
+
+class YearTypingTest : public PickerTest, public ::testing::WithParamInterface<YearTyping> {
+ protected:
+  ui::TestClock clock_{ui::LocalDateTime{2026, 12, 16, 23, 0, 0, 0}};
+  ui::ClockOverride clockOverride_{clock_};
+};
+
+TEST_P(YearTypingTest, ThePickerHoldsTheYearItShows) {
+  const YearTyping& c = GetParam();
+  date->setDisplayFormat(c.format, c.separator);
+  ASSERT_TRUE(date->setDate({2026, 6, 15}));
+  date->dateEdit()->setFocus(Qt::TabFocusReason);
+  type(date->dateEdit(), c.keys);
+  const std::string leave = c.leave;
+  if (leave == "tab")
+    QTest::keyClick(date->dateEdit(), Qt::Key_Tab);
+  else if (leave == "enter")
+    QTest::keyClick(date->dateEdit(), Qt::Key_Return);
+  else
+    type(date->dateEdit(), c.separator);
+  EXPECT_EQ(date->date(), (ui::CalendarDate{c.year, 12, 31}));
+  EXPECT_EQ(date->windowText(), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, YearTypingTest, ::testing::ValuesIn(yearTypings()));
 
 class TimeTypingTest : public PickerTest, public ::testing::WithParamInterface<TimeTyping> {};
 TEST_P(TimeTypingTest, GivesTheTime) { drive(time, GetParam()); }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -9,14 +10,19 @@
 #include <sys/stat.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 
 #include "platform/testing/test_support.h"
 #include "platform/ui/application.h"
 #include "platform/ui/desktop.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal_loop.h"
@@ -65,7 +71,7 @@ TEST(FileDialogAnswerer, RecordsTheRequestAndAnswersAPathOrCancel) {
   EXPECT_EQ(desktop.fileDialogs[0].initialFile, "Timekeep.ini");
 }
 
-TEST(FileFilter, ReadsTheOriginalFormIntoQtNameFilters) {
+TEST(FileFilter, ReadsTheTextFormIntoQtNameFilters) {
   using ui::FileFilter;
   EXPECT_EQ(ui::parseFileFilter("Ini files (*.ini)|*.ini||"),
             (std::vector<FileFilter>{{"Ini files (*.ini)", {"*.ini"}}}));
@@ -217,4 +223,93 @@ TEST(RealDesktop, APopupMenuRunsInAModalLoopAndGivesTheTriggeredItem) {
   });
   ui::SystemDesktop system;
   EXPECT_EQ(system.popupMenu({0, 10, 10, {{5, "Add"}, {}, {6, "Edit", false}}}), 5);
+}
+
+namespace {
+
+// Where a box or dialog of each kind opens over an owner window: centred on
+// it where the screen has room, else moved just inside the screen's free
+// area. Each box is placed, then closed as by Escape.
+struct Placement {
+  QRect frame;
+  QRect ownerFrame;
+};
+
+struct BoxKind {
+  const char* what;
+  std::function<void(HWND owner)> open;
+};
+
+std::vector<BoxKind> boxKinds() {
+  using namespace ui;
+  DialogTemplate t;
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+  t.cx = 180;
+  t.cy = 90;
+  t.items = {{ControlClass::Button, IDOK, "OK", {60, 70, 50, 14}, WS_CHILD | WS_VISIBLE | WS_TABSTOP}};
+  auto box = [](UINT flags) {
+    return [flags](HWND owner) {
+      ui::SystemDesktop system;
+      (void)system.messageBox({owner, "Delete node \"A\"?", "Keyhive", flags});
+    };
+  };
+  return {
+      {"information box", box(MB_OK | MB_ICONINFORMATION)},
+      {"confirmation box", box(MB_YESNO | MB_ICONQUESTION)},
+      {"warning box", box(MB_OKCANCEL | MB_ICONEXCLAMATION)},
+      {"error box", box(MB_OK | MB_ICONERROR)},
+      {"box without an owner", [box](HWND) { box(MB_OK | MB_ICONINFORMATION)(0); }},
+      {"dialog", [t](HWND owner) {
+         ui::Dialog dialog;
+         (void)dialog.doModal(t, ui::Window::fromHandle(owner));
+       }},
+      {"dialog without an owner", [t](HWND) {
+         ui::Dialog dialog;
+         (void)dialog.doModal(t);
+       }},
+  };
+}
+
+Placement placeOver(ui::Window& owner, const BoxKind& kind) {
+  Placement seen;
+  OnFirstModal close([&seen, &owner](QWidget* window) {
+    seen.frame = window->frameGeometry();
+    seen.ownerFrame = owner.frameGeometry();
+    QTest::keyClick(window, Qt::Key_Escape);
+  });
+  kind.open(owner.hwnd());
+  return seen;
+}
+
+}  // namespace
+
+TEST(RealDesktop, BoxesAndDialogsOpenCentredOnTheirOwnerAndInsideTheScreen) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  std::vector<ui_test::LoggedMessage> log;
+  ui_test::LoggingWindow owner(&log);
+  owner.resize(300, 200);
+  // Placed freely, and at the bottom right corner, where a box centred on it
+  // would reach beyond the screen.
+  for (const QPoint at : {QPoint(120, 90), QPoint(area.right() - 150, area.bottom() - 60)}) {
+    owner.move(at);
+    owner.show();
+    // No window is active (as without a window manager): the one visible
+    // window is the owner of a box that names none.
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(ui::defaultOwner(), &owner);
+    for (const BoxKind& kind : boxKinds()) {
+      SCOPED_TRACE(std::string(kind.what) + " over an owner at " + std::to_string(at.x()) + "," +
+                   std::to_string(at.y()));
+      const Placement seen = placeOver(owner, kind);
+      ASSERT_FALSE(seen.frame.isEmpty());
+      EXPECT_TRUE(area.contains(seen.frame)) << "on the screen";
+      QRect centred(QPoint(0, 0), seen.frame.size());
+      centred.moveCenter(seen.ownerFrame.center());
+      if (area.contains(centred))
+        EXPECT_EQ(seen.frame.topLeft(), centred.topLeft()) << "centred on the owner";
+      else
+        EXPECT_EQ(seen.frame.bottomRight(), area.bottomRight()) << "moved just inside";
+    }
+    owner.hide();
+  }
 }

@@ -234,7 +234,7 @@ TEST(ChildDialog, EnterAndEscapeSendTheirCommandsUnlessTurnedOff) {
     for (const auto& r : dialog.received)
       if (r.message == WM_COMMAND && r.code == BN_CLICKED) commands.push_back(r.id);
     if (keys) {
-      // The original sends IDOK even without an OK button; the base then ends
+      // Enter sends IDOK even without an OK button; the base then ends
       // (hides) a modeless dialog.
       EXPECT_EQ(commands, (std::vector<int>{IDOK, IDCANCEL}));
       EXPECT_TRUE(dialog.isHidden());

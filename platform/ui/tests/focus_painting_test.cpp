@@ -125,4 +125,37 @@ TEST_F(FocusPainting, TheFocusedPaneShowsItsFocusedItemAndThePaneWithoutFocusAGr
   EXPECT_TRUE(areaOf(listImage(), row, highlight).isEmpty());
 }
 
+// A list that gets the focus shows it also without a current row (the
+// rectangle goes round the first row) and without rows (round the inside of
+// the view), and stops showing it when the focus leaves.
+TEST_F(FocusPainting, AListWithoutACurrentRowOrWithoutRowsShowsTheFocusToo) {
+  const QRgb ink = colour(QPalette::Text);
+  list->selectRow(-1);
+  ASSERT_TRUE(list->setFocusedRow(-1));
+  const QRect first = list->rowRect(0);
+  auto dotsOnRow = [&](int y, const QRect& span) {
+    return pixelsOnRow(listImage(), y, span.left(), span.right(), ink);
+  };
+  // Dotted: every other pixel of an edge.
+  const int half = first.width() / 2 - 1;
+  ASSERT_LT(dotsOnRow(first.top(), first), half) << "no rectangle without the focus";
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_TRUE(list->treeWidget()->hasFocus());
+  EXPECT_GE(dotsOnRow(first.top(), first), half) << "round the first row";
+  EXPECT_GE(dotsOnRow(first.bottom(), first), half);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_LT(dotsOnRow(first.top(), first), half);
+
+  list->deleteAllRows();
+  const QRect inside = list->treeWidget()->viewport()->rect();
+  ASSERT_LT(dotsOnRow(inside.top(), inside), inside.width() / 2 - 1);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_TRUE(list->treeWidget()->hasFocus());
+  EXPECT_GE(dotsOnRow(inside.top(), inside), inside.width() / 2 - 1) << "round the inside of the empty view";
+  EXPECT_GE(dotsOnRow(inside.bottom(), inside), inside.width() / 2 - 1);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_LT(dotsOnRow(inside.top(), inside), inside.width() / 2 - 1);
+}
+
 }  // namespace

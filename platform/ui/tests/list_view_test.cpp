@@ -108,7 +108,7 @@ TEST_F(ListViewTest, AClickOnACheckBoxTogglesItBeforeTheClickIsReported) {
   QTest::mouseClick(viewport(), Qt::LeftButton, {}, list->checkBoxRect(0).center());
   EXPECT_TRUE(list->isChecked(0));
   EXPECT_TRUE(checkedAtClick);
-  // As in the original, a click on the box ticks it without selecting the row.
+  // A click on the box ticks it without selecting the row.
   EXPECT_EQ(changes(notes()), (std::vector<Change>{{LVN_ITEMCHANGED, 0, kUnchecked, kChecked},
                                                    {NM_CLICK, 0, 0, 0}}));
 }

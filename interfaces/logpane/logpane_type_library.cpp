@@ -1,9 +1,9 @@
-#include "logpane/logpane_type_library.h"
+#include "interfaces/logpane/logpane_type_library.h"
 
 #include <utility>
 
-#include "logpane/logpane_dispids.h"
-#include "logpane/logpane_guids.h"
+#include "interfaces/logpane/logpane_dispids.h"
+#include "interfaces/logpane/logpane_guids.h"
 #include "platform/com/dispinterface_builder.h"
 
 namespace logpane {
