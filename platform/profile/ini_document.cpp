@@ -6,6 +6,7 @@
 namespace profile {
 namespace {
 
+using platform::text::asciiLower;
 using platform::text::compareIgnoreAsciiCase;
 using platform::text::equalsIgnoreAsciiCase;
 using platform::text::startsWithIgnoreAsciiCase;
@@ -555,6 +556,7 @@ void IniDocument::replaceSections(std::size_t firstLine, std::size_t oldEnd, std
     nameBytes_.reset();
   }
   blockFirst_.clear();
+  byHash_.clear();
 }
 
 }  // namespace profile
