@@ -40,13 +40,24 @@ HRESULT KeyhiveWrapper::setProperty(DISPID id, const com::Variant& value) {
 }
 
 HRESULT KeyhiveWrapper::invoke(DISPID id, const std::vector<com::Variant>& arguments, com::Variant* result) {
+  return invokeWith(id, arguments.data(), arguments.size(), result);
+}
+
+HRESULT KeyhiveWrapper::invokeWith(DISPID id, const com::Variant* arguments, std::size_t count, com::Variant* result) {
   if (result) result->clear();
   if (!control_) return lastResult_ = E_POINTER;
-  // DISPPARAMS carries the arguments last first.
-  std::vector<VARIANT> reversed;
-  reversed.reserve(arguments.size());
-  for (auto it = arguments.rbegin(); it != arguments.rend(); ++it) reversed.push_back(it->get());
-  DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
+  // DISPPARAMS carries the arguments last first; the members take few, so
+  // they are laid out on the stack (shallow copies, the callee borrows them).
+  constexpr std::size_t kInline = 4;
+  VARIANT inlineArguments[kInline];
+  std::vector<VARIANT> spilled;
+  VARIANT* reversed = inlineArguments;
+  if (count > kInline) {
+    spilled.resize(count);
+    reversed = spilled.data();
+  }
+  for (std::size_t i = 0; i < count; ++i) reversed[i] = arguments[count - 1 - i].get();
+  DISPPARAMS params{count == 0 ? nullptr : reversed, nullptr, static_cast<UINT>(count), 0};
   EXCEPINFO exception{};
   UINT argumentError = 0;
   lastResult_ = control_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params,
@@ -81,10 +92,14 @@ LONG KeyhiveWrapper::longProperty(DISPID id) {
 
 void KeyhiveWrapper::putProperty(DISPID id, const com::Variant& value) { (void)setProperty(id, value); }
 
-bool KeyhiveWrapper::call(DISPID id, const std::vector<com::Variant>& arguments, VARTYPE type,
-                          com::Variant& result) {
+bool KeyhiveWrapper::call(DISPID id, Arguments arguments, VARTYPE type, com::Variant& result) {
   com::Variant raw;
-  if (FAILED(invoke(id, arguments, &raw))) return false;
+  if (FAILED(invokeWith(id, arguments.begin(), arguments.size(), &raw))) return false;
+  // A result of the asked type is taken as it is (a conversion would copy it).
+  if (raw.get().vt == type) {
+    result = std::move(raw);
+    return true;
+  }
   const HRESULT hr = raw.changeType(type, result);
   if (FAILED(hr)) {
     lastResult_ = hr;
@@ -93,12 +108,12 @@ bool KeyhiveWrapper::call(DISPID id, const std::vector<com::Variant>& arguments,
   return true;
 }
 
-bool KeyhiveWrapper::boolMethod(DISPID id, const std::vector<com::Variant>& arguments) {
+bool KeyhiveWrapper::boolMethod(DISPID id, Arguments arguments) {
   com::Variant result;
   return call(id, arguments, VT_BOOL, result) && asBool(result);
 }
 
-std::string KeyhiveWrapper::textMethod(DISPID id, const std::vector<com::Variant>& arguments) {
+std::string KeyhiveWrapper::textMethod(DISPID id, Arguments arguments) {
   com::Variant result;
   if (!call(id, arguments, VT_BSTR, result)) return {};
   return com::bstrToUtf8(result.get().bstrVal);
@@ -178,6 +193,6 @@ bool KeyhiveWrapper::DeleteNode(std::string_view nodePath) {
 
 bool KeyhiveWrapper::AddNode(std::string_view nodePath) { return boolMethod(DISPID_AddNode, {text(nodePath)}); }
 
-void KeyhiveWrapper::AboutBox() { (void)invoke(DISPID_AboutBox, {}); }
+void KeyhiveWrapper::AboutBox() { (void)invokeWith(DISPID_AboutBox, nullptr, 0, nullptr); }
 
 }  // namespace keyhive

@@ -7,6 +7,7 @@
 // its HRESULT in lastResult(); a call that succeeds sets lastResult() to S_OK.
 // Single-threaded, like the control.
 #pragma once
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,10 +78,12 @@ class KeyhiveWrapper {
   [[nodiscard]] bool boolProperty(DISPID id);
   [[nodiscard]] LONG longProperty(DISPID id);
   void putProperty(DISPID id, const com::Variant& value);
+  using Arguments = std::initializer_list<com::Variant>;
+  [[nodiscard]] HRESULT invokeWith(DISPID id, const com::Variant* arguments, std::size_t count, com::Variant* result);
   // Calls a method and converts its result to `type`; false when either failed.
-  bool call(DISPID id, const std::vector<com::Variant>& arguments, VARTYPE type, com::Variant& result);
-  [[nodiscard]] bool boolMethod(DISPID id, const std::vector<com::Variant>& arguments);
-  [[nodiscard]] std::string textMethod(DISPID id, const std::vector<com::Variant>& arguments);
+  bool call(DISPID id, Arguments arguments, VARTYPE type, com::Variant& result);
+  [[nodiscard]] bool boolMethod(DISPID id, Arguments arguments);
+  [[nodiscard]] std::string textMethod(DISPID id, Arguments arguments);
 
   com::ComPtr<IDispatch> control_;
   HRESULT lastResult_ = S_OK;

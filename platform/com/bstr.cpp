@@ -66,6 +66,15 @@ UINT SysStringLen(BSTR text) { return SysStringByteLen(text) / sizeof(OLECHAR); 
 namespace com {
 
 BSTR bstrFromUtf8(std::string_view text) {
+  // ASCII, the usual case, widens straight into the string.
+  std::size_t ascii = 0;
+  while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+  if (ascii == text.size()) {
+    BSTR out = SysAllocStringLen(nullptr, static_cast<UINT>(text.size()));
+    if (out)
+      for (std::size_t k = 0; k < ascii; ++k) out[k] = static_cast<OLECHAR>(text[k]);
+    return out;
+  }
   const std::u16string wide = utf8ToUtf16(text);
   return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
 }

@@ -108,14 +108,27 @@ void fillException(EXCEPINFO* exception, HRESULT code, const std::string& source
 }  // namespace
 
 CallFrame::CallFrame(const MemberDescription& member)
-    : member_(member), slots_(member.parameters.size()) {
-  for (VARIANT& s : slots_) VariantInit(&s);
+    : member_(member), count_(member.parameters.size()), slots_(inline_) {
+  if (count_ > kInlineSlots) {
+    spilled_.resize(count_);
+    slots_ = spilled_.data();
+  }
+  for (std::size_t i = 0; i < count_; ++i) VariantInit(&slots_[i]);
   VariantInit(&result_);
 }
 
 CallFrame::~CallFrame() {
-  for (VARIANT& s : slots_) VariantClear(&s);
+  for (std::size_t i = 0; i < count_; ++i)
+    if (i >= 64 || !(borrowed_ >> i & 1)) VariantClear(&slots_[i]);
   VariantClear(&result_);
+}
+
+bool CallFrame::borrowSlot(std::size_t i, const VARIANT& value) {
+  if (i >= 64) return false;
+  VariantClear(&slots_[i]);
+  slots_[i] = value;
+  borrowed_ |= std::uint64_t{1} << i;
+  return true;
 }
 
 DispatchTableBase::DispatchTableBase(const TypeLibrary& library, const IID& iid)
@@ -258,7 +271,24 @@ HRESULT DispatchTableBase::invoke(void* object, const IID& riid, DISPID id, WORD
       continue;
     }
     const UINT index = static_cast<UINT>(count - 1 - i);
-    const HRESULT hr = prepareArgument(p, params->rgvarg[index], frame.slot(i));
+    const VARIANT& arg = params->rgvarg[index];
+    if (!p.isOut() && p.type == arg.vt && p.type != VT_VARIANT) {
+      // An argument of the declared type needs no conversion: a string is
+      // lent to the member for the call (in strings are only read), and a
+      // plain value is copied as it is.
+      if (arg.vt == VT_BSTR && frame.borrowSlot(i, arg)) continue;
+      if (arg.vt == VT_I4 || arg.vt == VT_I2 || arg.vt == VT_UI1 || arg.vt == VT_UI4 || arg.vt == VT_R4 ||
+          arg.vt == VT_R8 || arg.vt == VT_DATE || arg.vt == VT_ERROR) {
+        frame.slot(i) = arg;
+        continue;
+      }
+      if (arg.vt == VT_BOOL) {
+        frame.slot(i) = arg;
+        frame.slot(i).boolVal = arg.boolVal ? VARIANT_TRUE : VARIANT_FALSE;
+        continue;
+      }
+    }
+    const HRESULT hr = prepareArgument(p, arg, frame.slot(i));
     if (FAILED(hr)) {
       if (argumentError) *argumentError = index;
       return hr;

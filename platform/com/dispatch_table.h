@@ -35,6 +35,7 @@
 // member answers DISP_E_MEMBERNOTFOUND. Tests should check problems() and
 // unboundMembers() for every class.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -60,10 +61,20 @@ class CallFrame {
   [[nodiscard]] const MemberDescription& member() const { return member_; }
   [[nodiscard]] VARIANT& slot(std::size_t i) { return slots_[i]; }
   [[nodiscard]] VARIANT& result() { return result_; }
+  // The slot holds the caller's own value for the call (an in string of the
+  // declared type): it is not cleared when the frame goes.
+  // The first 64 slots can be lent; false for the others.
+  bool borrowSlot(std::size_t i, const VARIANT& value);
 
  private:
+  // Members take few parameters: their slots usually live in the frame.
+  static constexpr std::size_t kInlineSlots = 6;
   const MemberDescription& member_;
-  std::vector<VARIANT> slots_;
+  std::size_t count_;
+  VARIANT inline_[kInlineSlots];
+  std::vector<VARIANT> spilled_;
+  VARIANT* slots_;
+  std::uint64_t borrowed_ = 0;  // bit i: slot i is lent
   VARIANT result_;
 };
 

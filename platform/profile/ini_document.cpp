@@ -6,6 +6,7 @@
 namespace profile {
 namespace {
 
+using platform::text::asciiLower;
 using platform::text::compareIgnoreAsciiCase;
 using platform::text::equalsIgnoreAsciiCase;
 using platform::text::startsWithIgnoreAsciiCase;
@@ -115,6 +116,7 @@ void IniDocument::buildSectionIndex() {
   nameList_.reset();
   nameBytes_.reset();
   blockFirst_.clear();
+  byHash_.clear();
 }
 
 std::size_t IniDocument::lineStart(std::size_t line) const {
@@ -152,7 +154,38 @@ std::vector<std::size_t> IniDocument::sectionEntries(std::size_t section) const 
   return out;
 }
 
+std::size_t IniDocument::foldedHash(std::string_view name) {
+  std::size_t h = 14695981039346656037ull;
+  for (const char c : name) h = (h ^ static_cast<unsigned char>(asciiLower(c))) * 1099511628211ull;
+  return h ^ (h >> 29);
+}
+
 std::optional<std::size_t> IniDocument::findSection(std::string_view name) const {
+  if (sections_.size() >= 8) {
+    // Large files are looked up by hash: the sorted index costs a name
+    // comparison per halving, on names that often share long prefixes.
+    if (byHash_.empty()) {
+      std::size_t size = 16;
+      while (size < sections_.size() * 2) size *= 2;
+      byHash_.assign(size, kNoSection);
+      for (const std::uint32_t s : byName_) {
+        const std::string_view n = sectionName(s);
+        for (std::size_t slot = foldedHash(n) & (size - 1);; slot = (slot + 1) & (size - 1)) {
+          if (byHash_[slot] == kNoSection) {
+            byHash_[slot] = s;
+            break;
+          }
+          if (equalsIgnoreAsciiCase(sectionName(byHash_[slot]), n)) break;  // the first stays
+        }
+      }
+    }
+    const std::size_t mask = byHash_.size() - 1;
+    for (std::size_t slot = foldedHash(name) & mask;; slot = (slot + 1) & mask) {
+      const std::uint32_t s = byHash_[slot];
+      if (s == kNoSection) return std::nullopt;
+      if (equalsIgnoreAsciiCase(sectionName(s), name)) return s;
+    }
+  }
   auto it = std::lower_bound(byName_.begin(), byName_.end(), name, [this](std::uint32_t s, std::string_view n) {
     return compareIgnoreAsciiCase(sectionName(s), n) < 0;
   });
@@ -238,6 +271,31 @@ bool IniDocument::sectionNamesHold(char c) const {
 }
 
 std::optional<std::size_t> IniDocument::findEntry(std::size_t section, std::string_view key) const {
+  // A key without "=" or blanks at its ends is matched in place on each
+  // line: the line's own blanks, the key, blanks, then "=" (or the line's
+  // end for a line without one). Other keys take the general comparison.
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  if (!key.empty() && !blank(key.front()) && !blank(key.back()) && key.find('=') == std::string_view::npos) {
+    const char* const data = bytes_.data();
+    for (std::size_t i = sections_[section].header + 1; i < sections_[section].end; ++i) {
+      const LineKind kind = lines_[i].kind;
+      if (!isEntryKind(kind)) continue;
+      const std::size_t begin = lines_[i].begin;
+      std::size_t end = i + 1 < lines_.size() ? lines_[i + 1].begin : bytes_.size();
+      if (lines_[i].newline) --end;
+      if (end > begin && data[end - 1] == '\r') --end;
+      std::size_t p = begin;
+      while (p < end && blank(data[p])) ++p;
+      if (end - p < key.size()) continue;
+      std::size_t k = 0;
+      while (k < key.size() && asciiLower(data[p + k]) == asciiLower(key[k])) ++k;
+      if (k != key.size()) continue;
+      p += k;
+      while (p < end && blank(data[p])) ++p;
+      if (kind == LineKind::Entry ? (p < end && data[p] == '=') : p == end) return i;
+    }
+    return std::nullopt;
+  }
   for (std::size_t i = sections_[section].header + 1; i < sections_[section].end; ++i)
     if (isEntryKind(lines_[i].kind) && equalsIgnoreAsciiCase(entryKey(i), key)) return i;
   return std::nullopt;
@@ -260,7 +318,7 @@ const std::string& IniDocument::sectionNameList() const {
 std::size_t IniDocument::memoryUsage() const {
   return sizeof(*this) + bytes_.capacity() + lines_.capacity() * sizeof(Line) +
          sections_.capacity() * sizeof(Section) + byName_.capacity() * sizeof(std::uint32_t) +
-         blockFirst_.capacity() * sizeof(std::uint32_t) + (nameList_ ? nameList_->capacity() : 0);
+         blockFirst_.capacity() * sizeof(std::uint32_t) + byHash_.capacity() * sizeof(std::uint32_t) + (nameList_ ? nameList_->capacity() : 0);
 }
 
 std::string IniDocument::lineEnding() const {
@@ -498,6 +556,7 @@ void IniDocument::replaceSections(std::size_t firstLine, std::size_t oldEnd, std
     nameBytes_.reset();
   }
   blockFirst_.clear();
+  byHash_.clear();
 }
 
 }  // namespace profile

@@ -157,6 +157,12 @@ class IniDocument {
   // byName_ (leaves from blockFirst_[blocks]), built at the first query.
   static constexpr std::size_t kBlock = 16;
   mutable std::vector<std::uint32_t> blockFirst_;
+  // For findSection: an open-addressing table of section indices by folded
+  // name (kNoSection where empty), holding the first of byName_ among equal
+  // names; built at the first lookup, so a parse pays nothing for it.
+  static constexpr std::uint32_t kNoSection = 0xFFFFFFFFu;
+  mutable std::vector<std::uint32_t> byHash_;
+  [[nodiscard]] static std::size_t foldedHash(std::string_view name);
 };
 
 }  // namespace profile

@@ -1,5 +1,7 @@
 #include "platform/text/utf8.h"
 
+#include <type_traits>
+
 namespace platform::text {
 
 std::size_t utf8SequenceLength(std::string_view text, char32_t* codePoint) {
@@ -40,10 +42,26 @@ bool isValidUtf8(std::string_view text) {
   return true;
 }
 
+namespace {
+
+// The length of the leading run of ASCII bytes or code units.
+template <class Char>
+std::size_t asciiRun(const Char* text, std::size_t size) {
+  std::size_t i = 0;
+  while (i < size && static_cast<std::make_unsigned_t<Char>>(text[i]) < 0x80) ++i;
+  return i;
+}
+
+}  // namespace
+
 std::u16string utf8ToUtf16(std::string_view text) {
   std::u16string out;
+  // Most texts are ASCII: their leading run converts unit by unit.
+  std::size_t i = asciiRun(text.data(), text.size());
+  out.resize(i);
+  for (std::size_t k = 0; k < i; ++k) out[k] = static_cast<char16_t>(static_cast<unsigned char>(text[k]));
+  if (i == text.size()) return out;
   out.reserve(text.size());
-  std::size_t i = 0;
   while (i < text.size()) {
     char32_t cp = 0;
     const std::size_t used = utf8SequenceLength(text.substr(i), &cp);
@@ -68,8 +86,12 @@ std::u16string utf8ToUtf16(std::string_view text) {
 
 std::string utf16ToUtf8(std::u16string_view text) {
   std::string out;
+  const std::size_t ascii = asciiRun(text.data(), text.size());
+  out.resize(ascii);
+  for (std::size_t k = 0; k < ascii; ++k) out[k] = static_cast<char>(text[k]);
+  if (ascii == text.size()) return out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  for (std::size_t i = ascii; i < text.size(); ++i) {
     char32_t cp = text[i];
     if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
         text[i + 1] <= 0xDFFF) {

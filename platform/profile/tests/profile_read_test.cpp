@@ -242,4 +242,28 @@ TEST(IniDocumentIndex, FirstInFileOrderOfEveryRange) {
   }
 }
 
+TEST(IniDocumentIndex, LookupsInSmallAndLargeFilesFindTheFirstMatch) {
+  // The same sections and keys with few and with many other sections: a
+  // name's first section in file order, whatever its case, and each key by
+  // the trimming rules.
+  for (const int others : {0, 50}) {
+    std::string bytes = "[Job]\n  Order = 1 \nOrder x=2\nbare\n[abc\n a b =3\n\tKey\t=\"q\"\r\n[JOB]\nOrder=9\n";
+    for (int i = 0; i < others; ++i) bytes += "[Job." + std::to_string(i) + "]\nOrder=" + std::to_string(i) + "\n";
+    const profile::IniDocument doc(bytes);
+    const auto s = doc.findSection("job");
+    ASSERT_TRUE(s) << others;
+    EXPECT_EQ(*s, 0u) << "the first of equal names";
+    EXPECT_FALSE(doc.findSection("Jo")) << others;
+    if (others) EXPECT_TRUE(doc.findSection("job.49"));
+    const auto value = [&](std::string_view key) {
+      const auto e = doc.findEntry(*s, key);
+      return e ? std::string(doc.entryValue(*e)) : std::string("(none)");
+    };
+    const std::pair<std::string_view, std::string> cases[] = {
+        {"ORDER", "1"}, {"Order x", "2"}, {"bare", ""}, {"[abc", ""}, {"a b", "3"},
+        {"key", "\"q\""}, {"Orde", "(none)"}, {"Order=", "(none)"}, {"x", "(none)"}};
+    for (const auto& [key, expected] : cases) EXPECT_EQ(value(key), expected) << key << ", " << others;
+  }
+}
+
 }  // namespace
