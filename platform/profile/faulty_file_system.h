@@ -9,6 +9,7 @@
 // wait for a lock ends at its deadline at once.
 #pragma once
 #include <array>
+#include <cerrno>
 #include <map>
 #include <set>
 #include <string>
@@ -18,6 +19,29 @@
 #include "platform/profile/file_system.h"
 
 namespace profile {
+
+// One failure to inject with FaultyFileSystem::failCall, named for messages.
+struct InjectedFault {
+  const char* name;
+  FileOperation op;
+  int nth;
+  int error;
+};
+
+// Each step of a locked rewrite by rename failing in turn, from opening the
+// file to the rename: a write that meets any of them must leave the old file.
+inline constexpr InjectedFault kRewriteFaults[] = {
+    {"open of the file", FileOperation::Open, 1, EIO},
+    {"lock", FileOperation::Lock, 1, ENOLCK},
+    {"status of the file", FileOperation::Fstat, 1, EIO},
+    {"read of the file", FileOperation::Read, 1, EIO},
+    {"creating the temporary file", FileOperation::Open, 2, ENOSPC},
+    {"writing the temporary file", FileOperation::Write, 1, EIO},
+    {"disk full while writing", FileOperation::Write, 1, ENOSPC},
+    {"giving it the file's permissions", FileOperation::Chmod, 1, EPERM},
+    {"flushing it", FileOperation::Fsync, 1, EIO},
+    {"renaming it", FileOperation::Rename, 1, EXDEV},
+};
 
 class FaultyFileSystem final : public FileSystem {
  public:

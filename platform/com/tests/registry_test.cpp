@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <vector>
 
 #include "platform/com/registry.h"
 #include "platform/profile/faulty_file_system.h"
@@ -206,32 +208,15 @@ TEST_F(RegistryTest, APathThatIsNoRegistryFileIsRefusedBeforeAnythingIsMade) {
 
 const char* const kOldRegistry = "timekeep-registry 1\n[K]\n@=\"old\"\n";
 
-struct Fault {
-  const char* name;
-  FileOperation op;
-  int nth;
-  int error;
-};
-
 // A write that fails at any step leaves the old file and no temporary file,
 // as an INI file's write does.
 TEST_F(RegistryTest, AWriteThatFailsAtAnyStepLeavesTheOldFile) {
-  const Fault faults[] = {
-      {"status of the path", FileOperation::Stat, 1, EIO},
-      {"open of the file", FileOperation::Open, 1, EIO},
-      {"lock", FileOperation::Lock, 1, ENOLCK},
-      {"status of the file", FileOperation::Fstat, 1, EIO},
-      {"read of the file", FileOperation::Read, 1, EIO},
-      {"creating the temporary file", FileOperation::Open, 2, ENOSPC},
-      {"writing the temporary file", FileOperation::Write, 1, EIO},
-      {"disk full while writing", FileOperation::Write, 1, ENOSPC},
-      {"giving it the file's permissions", FileOperation::Chmod, 1, EPERM},
-      {"flushing it", FileOperation::Fsync, 1, EIO},
-      {"renaming it", FileOperation::Rename, 1, EXDEV},
-  };
+  // The registry looks at its path before it opens it; then the INI files' steps.
+  std::vector<profile::InjectedFault> faults{{"status of the path", FileOperation::Stat, 1, EIO}};
+  faults.insert(faults.end(), std::begin(profile::kRewriteFaults), std::end(profile::kRewriteFaults));
   writeFile(registry_.file(), kOldRegistry);
   ASSERT_EQ(::chmod(registry_.file().c_str(), 0640), 0);
-  for (const Fault& f : faults) {
+  for (const profile::InjectedFault& f : faults) {
     SCOPED_TRACE(f.name);
     profile::FaultyFileSystem faulty;
     faulty.failCall(f.op, f.nth, f.error);

@@ -151,24 +151,17 @@ TEST_F(ProfileGroup, InnerGroupsJoinTheOuterOne) {
   EXPECT_EQ(readFile(file), "; keep me\r\n[A]\r\nk=1\r\ngone=1\r\ntwo=2\r\n[B]\r\nb=2\r\n");
 }
 
-struct Fault {
-  const char* name;
-  FileOperation op;
-  int nth;
-  int error;
-};
-
 // A commit that cannot write leaves the file as it was, and reads answer
 // from the file again.
 TEST_F(ProfileGroup, FailedCommitLeavesTheFile) {
-  const Fault faults[] = {
+  const profile::InjectedFault faults[] = {
       {"locking", FileOperation::Lock, 1, ENOLCK},
       {"creating the temporary file", FileOperation::Open, 2, ENOSPC},
       {"writing it", FileOperation::Write, 1, EIO},
       {"flushing it", FileOperation::Fsync, 1, EIO},
       {"renaming it", FileOperation::Rename, 1, EXDEV},
   };
-  for (const Fault& f : faults) {
+  for (const profile::InjectedFault& f : faults) {
     SCOPED_TRACE(f.name);
     profile::FaultyFileSystem faulty;
     profile::ScopedFileSystem scoped(faulty);

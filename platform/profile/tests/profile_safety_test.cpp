@@ -40,27 +40,8 @@ class ProfileSafety : public ::testing::Test {
   std::string folder, file;
 };
 
-struct Fault {
-  const char* name;
-  FileOperation op;
-  int nth;
-  int error;
-};
-
 TEST_F(ProfileSafety, FailureAtAnyStepLeavesTheOldFile) {
-  const Fault faults[] = {
-      {"open of the file", FileOperation::Open, 1, EIO},
-      {"lock", FileOperation::Lock, 1, ENOLCK},
-      {"status of the file", FileOperation::Fstat, 1, EIO},
-      {"read of the file", FileOperation::Read, 1, EIO},
-      {"creating the temporary file", FileOperation::Open, 2, ENOSPC},
-      {"writing the temporary file", FileOperation::Write, 1, EIO},
-      {"disk full while writing", FileOperation::Write, 1, ENOSPC},
-      {"giving it the file's permissions", FileOperation::Chmod, 1, EPERM},
-      {"flushing it", FileOperation::Fsync, 1, EIO},
-      {"renaming it", FileOperation::Rename, 1, EXDEV},
-  };
-  for (const Fault& f : faults) {
+  for (const profile::InjectedFault& f : profile::kRewriteFaults) {
     profile::FaultyFileSystem faulty;
     profile::ScopedFileSystem scoped(faulty);  // also drops the parsed copy, so the file is read
     faulty.failCall(f.op, f.nth, f.error);
